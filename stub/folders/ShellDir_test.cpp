@@ -205,6 +205,17 @@ TEST_F(WithoutShellLibraries, TheRegisteredOwnersProfileServesTheUser)
     EXPECT_EQ(AllUsersDesktopDir(false), windows + "Desktop");
 }
 
+// With only SHFolder.dll missing the shell still names the menus and desktops.
+TEST_F(WithoutShellLibraries, WithoutSHFolderOnlyTheFolderPathsFallBack)
+{
+    SetShellLibraries({"shell32.dll", "no-such-SHFolder.dll"});
+    EXPECT_EQ(MyDocumentsDir(false), windows + "My Documents");
+    EXPECT_EQ(UserAppDataDir(false), windows + "Application Data");
+    EXPECT_EQ(AnsiUpperCase(UserStartMenuDir(false)),
+              AnsiUpperCase(Environment("APPDATA") + "\\Microsoft\\Windows\\Start Menu"));
+    EXPECT_EQ(AnsiUpperCase(AllUsersDesktopDir(false)), AnsiUpperCase(Environment("PUBLIC") + "\\Desktop"));
+}
+
 // An empty owner names no profile, even where the folder of all profiles exists.
 TEST_F(WithoutShellLibraries, WithoutAnOwnerTheProfilesFolderIsNoOnesProfile)
 {
