@@ -6,17 +6,11 @@
 #include "UtilsWin.h"
 
 #include <windows.h>
+#include <shlobj.h>
 
 #include <gtest/gtest.h>
 
 namespace {
-
-std::string Environment(const char* name)
-{
-    char value[1024] = {};
-    const DWORD n = GetEnvironmentVariableA(name, value, sizeof value);
-    return n > 0 && n < sizeof value ? std::string(value, n) : std::string();
-}
 
 std::string CurrentFolder()
 {
@@ -75,11 +69,13 @@ TEST_F(SystemExpansion, OriginIsTheProgramsFolderWithoutOriginExe)
     EXPECT_EQ(ExpandVariables("<OriginDir>x.exe", "\\"), ProgramFolder(true) + "x.exe");
 }
 
+// The registry's names for them are the ones the shell gives.
 TEST_F(SystemExpansion, RegistryFoldersAreTheSystemsProgramFolders)
 {
-    EXPECT_EQ(AnsiUpperCase(ExpandVariables("<ProgramFilesDir>", "\\")), AnsiUpperCase(Environment("ProgramFiles")));
+    EXPECT_EQ(AnsiUpperCase(ExpandVariables("<ProgramFilesDir>", "\\")), AnsiUpperCase(FolderPath(CSIDL_PROGRAM_FILES)));
     EXPECT_EQ(AnsiUpperCase(ExpandVariables("<CommonFilesDir>", "\\")),
-              AnsiUpperCase(Environment("CommonProgramFiles")));
+              AnsiUpperCase(FolderPath(CSIDL_PROGRAM_FILES_COMMON)));
+    EXPECT_EQ(AnsiUpperCase(ExpandVariables("<StartMenuDir>", "\\")), AnsiUpperCase(SpecialFolderPath(CSIDL_STARTMENU)));
 }
 
 TEST_F(SystemExpansion, ShellFolderVariables)
