@@ -16,7 +16,7 @@ std::string RunTimeDir(int slot)
     if (slot < 1 || slot > static_cast<int>(resolved.size()))
         return {};
     std::string& cached = resolved[static_cast<std::size_t>(slot - 1)];
-    // No slot is ever given a folder specification here, and an empty one resolves to the empty text.
+    // No slot is ever told where its folder lies, so each resolves to the empty text.
     if (cached == NotResolved)
         cached.clear();
     return cached;
