@@ -67,10 +67,11 @@ TEST(AgentCommands, SettingCommandsWriteTheFilesWithTheirReadableCopies)
         TCommandFixture f;
         EXPECT_EQ(f.Command(c.command, c.value), 0) << c.command;
         EXPECT_EQ(f.settings.Stored(c.key), c.text) << c.command;
-        if (c.readableName)
+        if (c.readableName) {
             EXPECT_EQ(f.settings.Stored(SettingsFile::Original, "OriginalSetup", c.readableName),
                       AgentSecondsText(c.value))
                 << c.command;
+        }
     }
 }
 

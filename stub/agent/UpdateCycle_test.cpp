@@ -185,8 +185,9 @@ TEST(UpdateCycle, AnInteractiveCheckAsksThenTellsWhatItFound)
         agent.Ticks(1);
         EXPECT_EQ(agent.host.events, c.events) << c.name;
         EXPECT_EQ(agent.host.debug.front(), "<pid> AutoUpdateTimerCount=1") << c.name << ": the count restarts";
-        if (!c.text.empty())
+        if (!c.text.empty()) {
             EXPECT_EQ(agent.host.boxes.back().text, c.text) << c.name;
+        }
         EXPECT_EQ(agent.state.InteractiveCheck, InteractiveNone) << c.name;
     }
 }

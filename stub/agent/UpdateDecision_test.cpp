@@ -142,8 +142,9 @@ TEST(UpdateDecision, EachReasonIsTheFirstCheckThatFailed)
         ASSERT_FALSE(host.runLog.empty()) << c.name;
         EXPECT_EQ(host.runLog.back(), "GetOkToPerformAU = " + std::to_string(c.code) + " - " + CheckReason(c.code))
             << c.name;
-        if (state.TestMode)
+        if (state.TestMode) {
             EXPECT_EQ(host.Count(std::string("size ") + SetupAddress), 0) << c.name << ": no network in test mode";
+        }
     }
 }
 
