@@ -156,6 +156,26 @@ std::string DebugLine(const std::string& error)
     return std::to_string(CurrentProcessId()) + " HTTP_DownloadFile_Incremental: " + error;
 }
 
+// One download with its recording seams.
+struct Scene {
+    Scene(TTransferHeaders headers, std::vector<Reply> replies)
+    {
+        transfer.headers = headers;
+        transfer.replies = std::move(replies);
+    }
+    std::string ToFile(const std::string& localFile = LocalFile, const std::string& url = Url)
+    {
+        return DownloadToFile(transfer, host, files, url, localFile, &progress);
+    }
+    std::string ToMemory(std::string& content) { return DownloadToMemory(transfer, host, Url, content, &progress); }
+    std::string Kept(const std::string& path) { return files.files.contains(path) ? files.files[path] : "(none)"; }
+
+    ScriptedTransfer transfer;
+    RecordingHost host;
+    MemoryFiles files;
+    RecordingProgress progress;
+};
+
 std::string Body(std::size_t size)
 {
     std::string body(size, '\0');
@@ -215,66 +235,53 @@ TEST(Download, IntoAFile)
 {
     const std::string body100k = Body(100000);
     const std::string five = "12345";
+    const std::string none = "(none)";
+    const std::string readFailure = "Setup.exe --- Error downloading file (The connection was reset)";
     const struct {
         const char* name;
         TTransferHeaders headers;
         std::vector<Reply> replies;
         std::string error;
-        std::optional<std::string> local;     // the local file afterwards, when there is one
-        std::optional<std::string> temporary; // the temporary file afterwards, when there is one
-        std::size_t reads;
-        std::size_t steps;
+        std::string local, temporary; // the files afterwards
+        std::size_t reads, steps;
     } cases[] = {
-        {"five bytes, one at a time", {5, 0}, Blocks(five, 1), "", five, std::nullopt, 6, 5},
-        {"100,000 bytes in short reads", {100000, 7}, Blocks(body100k, 3000), "", body100k, std::nullopt, 35, 34},
+        {"five bytes, one at a time", {5, 0}, Blocks(five, 1), "", five, none, 6, 5},
+        {"100,000 bytes in short reads", {100000, 7}, Blocks(body100k, 3000), "", body100k, none, 35, 34},
         {"no length: the data stays in the temporary file", {TTransferHeaders::NoLength, 0}, Blocks(five, 2), "",
-         std::nullopt, five, 4, 3},
-        {"fewer bytes than announced", {9, 0}, Blocks(five, 1), "", std::nullopt, five, 6, 5},
-        {"more bytes than announced", {4, 0}, Blocks(five, 1), "", std::nullopt, five, 6, 5},
-        {"a failed read keeps what arrived", {50, 0}, {{"12"}, Fail(), {"345"}},
-         "Setup.exe --- Error downloading file (The connection was reset)", std::nullopt, "12", 2, 1},
-        {"a failed first read leaves no file", {5, 0}, {Fail()},
-         "Setup.exe --- Error downloading file (The connection was reset)", std::nullopt, std::nullopt, 1, 0},
+         none, five, 4, 3},
+        {"fewer bytes than announced", {9, 0}, Blocks(five, 1), "", none, five, 6, 5},
+        {"more bytes than announced", {4, 0}, Blocks(five, 1), "", none, five, 6, 5},
+        {"a failed read keeps what arrived", {50, 0}, {{"12"}, Fail(), {"345"}}, readFailure, none, "12", 2, 1},
+        {"a failed first read leaves no file", {5, 0}, {Fail()}, readFailure, none, none, 1, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ScriptedTransfer transfer;
-        transfer.headers = c.headers;
-        transfer.replies = c.replies;
-        RecordingHost host;
-        MemoryFiles files;
-        RecordingProgress progress;
-        EXPECT_EQ(DownloadToFile(transfer, host, files, Url, LocalFile, &progress), c.error);
-        const std::string temporary = DownloadTemporaryName(LocalFile, c.headers);
-        EXPECT_EQ(files.files.contains(LocalFile) ? std::optional(files.files[LocalFile]) : std::nullopt, c.local);
-        EXPECT_EQ(files.files.contains(temporary) ? std::optional(files.files[temporary]) : std::nullopt, c.temporary);
-        EXPECT_EQ(files.files.size(), (c.local ? 1u : 0u) + (c.temporary ? 1u : 0u));
-        EXPECT_EQ(transfer.readSizes, std::vector<std::size_t>(c.reads, DownloadBlockSize(c.headers.Length)));
-        EXPECT_EQ(progress.steps.size(), c.steps);
-        EXPECT_EQ(progress.startPosition, 1);
-        EXPECT_EQ(progress.startTotal, DownloadProgressTotal(c.headers.Length));
-        EXPECT_EQ(progress.caption, "Setup.exe");
+        Scene scene(c.headers, c.replies);
+        EXPECT_EQ(scene.ToFile(), c.error);
+        EXPECT_EQ(scene.Kept(LocalFile), c.local);
+        EXPECT_EQ(scene.Kept(DownloadTemporaryName(LocalFile, c.headers)), c.temporary);
+        EXPECT_EQ(scene.files.files.size(), (c.local != none ? 1u : 0u) + (c.temporary != none ? 1u : 0u));
+        EXPECT_EQ(scene.transfer.readSizes, std::vector<std::size_t>(c.reads, DownloadBlockSize(c.headers.Length)));
+        EXPECT_EQ(scene.progress.steps.size(), c.steps);
+        EXPECT_EQ(scene.progress.startPosition, 1);
+        EXPECT_EQ(scene.progress.startTotal, DownloadProgressTotal(c.headers.Length));
+        EXPECT_EQ(scene.progress.caption, "Setup.exe");
         // Messages are dispatched before every read; the file is opened once for all blocks.
-        EXPECT_EQ(host.dispatches, static_cast<int>(c.reads));
-        EXPECT_LE(files.opens, 1);
-        EXPECT_EQ(host.ownerShown, 1);
-        EXPECT_EQ(transfer.closes, 1);
-        EXPECT_EQ(host.debug, c.error.empty() ? std::vector<std::string>{} : std::vector{DebugLine(c.error)});
+        EXPECT_EQ(scene.host.dispatches, static_cast<int>(c.reads));
+        EXPECT_LE(scene.files.opens, 1);
+        EXPECT_EQ(scene.host.ownerShown, 1);
+        EXPECT_EQ(scene.transfer.closes, 1);
+        EXPECT_EQ(scene.host.debug, c.error.empty() ? std::vector<std::string>{} : std::vector{DebugLine(c.error)});
     }
 }
 
 TEST(Download, ProgressLinesFollowTheBytes)
 {
-    ScriptedTransfer transfer;
-    transfer.headers = {5, 0};
-    transfer.replies = Blocks("12345", 1);
-    RecordingHost host;
-    MemoryFiles files;
-    RecordingProgress progress;
-    DownloadToFile(transfer, host, files, Url, LocalFile, &progress);
+    Scene scene({5, 0}, Blocks("12345", 1));
+    scene.ToFile();
     // 100 ms per block: the fifth block gives the first rate, 4 bytes in 400 ms.
-    EXPECT_EQ(progress.steps, (std::vector<std::string>{"1/5 Bytes", "2/5 Bytes", "3/5 Bytes", "4/5 Bytes",
-                                                         "5/5 Bytes   -   0.01 KB/Sec"}));
+    EXPECT_EQ(scene.progress.steps, (std::vector<std::string>{"1/5 Bytes", "2/5 Bytes", "3/5 Bytes", "4/5 Bytes",
+                                                               "5/5 Bytes   -   0.01 KB/Sec"}));
 }
 
 // Nothing is read, no file is touched, nothing is shown.
@@ -295,22 +302,17 @@ TEST(Download, FailuresBeforeTheBody)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ScriptedTransfer transfer;
-        transfer.sessionWorks = c.sessionWorks;
-        transfer.opens = c.opens;
-        transfer.headers = {c.length, 0};
-        transfer.replies = Blocks("12345", 1);
-        RecordingHost host;
-        MemoryFiles files;
-        files.files[LocalFile] = "earlier";
-        RecordingProgress progress;
-        EXPECT_EQ(DownloadToFile(transfer, host, files, c.url, LocalFile, &progress), c.error);
-        EXPECT_TRUE(transfer.readSizes.empty());
-        EXPECT_EQ(files.files, (std::map<std::string, std::string>{{LocalFile, "earlier"}}));
-        EXPECT_EQ(progress.startTotal, -1);
-        EXPECT_EQ(host.ownerShown, 0);
-        EXPECT_EQ(transfer.closes, 1);
-        EXPECT_EQ(host.debug, std::vector{DebugLine(c.error)});
+        Scene scene({c.length, 0}, Blocks("12345", 1));
+        scene.transfer.sessionWorks = c.sessionWorks;
+        scene.transfer.opens = c.opens;
+        scene.files.files[LocalFile] = "earlier";
+        EXPECT_EQ(scene.ToFile(LocalFile, c.url), c.error);
+        EXPECT_TRUE(scene.transfer.readSizes.empty());
+        EXPECT_EQ(scene.files.files, (std::map<std::string, std::string>{{LocalFile, "earlier"}}));
+        EXPECT_EQ(scene.progress.startTotal, -1);
+        EXPECT_EQ(scene.host.ownerShown, 0);
+        EXPECT_EQ(scene.transfer.closes, 1);
+        EXPECT_EQ(scene.host.debug, std::vector{DebugLine(c.error)});
     }
 }
 
@@ -326,14 +328,10 @@ TEST(Download, ReadFailureDetail)
         {"", "", "Setup.exe --- Error downloading file"},
     };
     for (const auto& c : cases) {
-        ScriptedTransfer transfer;
-        transfer.headers = {5, 0};
-        transfer.replies = {Fail()};
-        transfer.errorText = c.system;
-        transfer.responseText = c.response;
-        RecordingHost host;
-        MemoryFiles files;
-        EXPECT_EQ(DownloadToFile(transfer, host, files, Url, LocalFile, nullptr), c.error);
+        Scene scene({5, 0}, {Fail()});
+        scene.transfer.errorText = c.system;
+        scene.transfer.responseText = c.response;
+        EXPECT_EQ(scene.ToFile(), c.error);
     }
 }
 
@@ -357,22 +355,17 @@ TEST(Download, AbortAndCancel)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ScriptedTransfer transfer;
-        transfer.headers = {50, 0};
-        transfer.replies = c.replies;
-        RecordingHost host;
-        host.abortAtDispatch = c.abortAtDispatch;
-        MemoryFiles files;
-        RecordingProgress progress;
-        progress.cancelAfterSteps = c.cancelAfterSteps;
-        EXPECT_EQ(DownloadToFile(transfer, host, files, Url, LocalFile, &progress), c.error);
-        EXPECT_EQ(transfer.readSizes.size(), c.reads);
-        EXPECT_FALSE(files.files.contains(LocalFile));
+        Scene scene({50, 0}, c.replies);
+        scene.host.abortAtDispatch = c.abortAtDispatch;
+        scene.progress.cancelAfterSteps = c.cancelAfterSteps;
+        EXPECT_EQ(scene.ToFile(), c.error);
+        EXPECT_EQ(scene.transfer.readSizes.size(), c.reads);
         std::string received;
         for (std::size_t i = 0; i < c.reads; ++i)
             received += c.replies[i].bytes;
-        EXPECT_EQ(files.files[DownloadTemporaryName(LocalFile, transfer.headers)], received);
-        EXPECT_EQ(host.debug, c.error.empty() ? std::vector<std::string>{} : std::vector{DebugLine(c.error)});
+        EXPECT_EQ(scene.Kept(LocalFile), "(none)");
+        EXPECT_EQ(scene.Kept(DownloadTemporaryName(LocalFile, {50, 0})), received);
+        EXPECT_EQ(scene.host.debug, c.error.empty() ? std::vector<std::string>{} : std::vector{DebugLine(c.error)});
     }
 }
 
@@ -380,55 +373,40 @@ TEST(Download, RepeatedDownloadStartsAfresh)
 {
     const std::string body = Body(300);
     const TTransferHeaders headers{300, 1113944228};
-    const std::string temporary = DownloadTemporaryName(LocalFile, headers);
-    MemoryFiles files;
-    files.files = {
-        {temporary, "partial of the same file"},
+    Scene scene(headers, Blocks(body, 30));
+    scene.files.files = {
+        {DownloadTemporaryName(LocalFile, headers), "partial of the same file"},
         {LocalFile + ".1234", "partial of another version"},
         {LocalFile, "an older complete file"},
         {"C:\\T\\Setup.exe2", "not ours"},
         {"C:\\T\\Other.exe", "not ours"},
     };
-    ScriptedTransfer transfer;
-    transfer.headers = headers;
-    transfer.replies = Blocks(body, 30);
-    RecordingHost host;
-    EXPECT_EQ(DownloadToFile(transfer, host, files, Url, LocalFile, nullptr), "");
-    EXPECT_EQ(files.masks, std::vector{LocalFile + ".*"});
-    EXPECT_EQ(files.files, (std::map<std::string, std::string>{
-                               {LocalFile, body}, {"C:\\T\\Setup.exe2", "not ours"}, {"C:\\T\\Other.exe", "not ours"}}));
+    EXPECT_EQ(scene.ToFile(), "");
+    EXPECT_EQ(scene.files.masks, std::vector{LocalFile + ".*"});
+    EXPECT_EQ(scene.files.files, (std::map<std::string, std::string>{
+                                     {LocalFile, body}, {"C:\\T\\Setup.exe2", "not ours"}, {"C:\\T\\Other.exe", "not ours"}}));
 }
 
 TEST(Download, WildcardNamesAreNotWidenedIntoMasks)
 {
     for (const std::string local : {"C:\\T\\*", "C:\\T\\Set?p.exe", "C:\\T\\"}) {
-        MemoryFiles files;
-        files.files = {{"C:\\T\\Other.exe", "not ours"}};
-        files.opensWork = false;
-        ScriptedTransfer transfer;
-        transfer.headers = {5, 0};
-        transfer.replies = Blocks("12345", 1);
-        RecordingHost host;
-        DownloadToFile(transfer, host, files, Url, local, nullptr);
-        EXPECT_TRUE(files.masks.empty()) << local;
-        EXPECT_TRUE(files.files.contains("C:\\T\\Other.exe")) << local;
+        Scene scene({5, 0}, Blocks("12345", 1));
+        scene.files.files = {{"C:\\T\\Other.exe", "not ours"}};
+        scene.files.opensWork = false;
+        scene.ToFile(local);
+        EXPECT_TRUE(scene.files.masks.empty()) << local;
+        EXPECT_EQ(scene.Kept("C:\\T\\Other.exe"), "not ours") << local;
     }
 }
 
 TEST(Download, AFileThatCannotBeWrittenStopsTheTransfer)
 {
-    MemoryFiles files;
-    files.opensWork = false;
-    ScriptedTransfer transfer;
-    transfer.headers = {50, 0};
-    transfer.replies = Blocks(Body(50), 5);
-    RecordingHost host;
-    RecordingProgress progress;
-    EXPECT_EQ(DownloadToFile(transfer, host, files, Url, LocalFile, &progress),
-              "Setup.exe --- Error downloading file (There is not enough space on the disk.)");
-    EXPECT_EQ(transfer.readSizes.size(), 1u);
-    EXPECT_TRUE(progress.steps.empty());
-    EXPECT_TRUE(files.files.empty());
+    Scene scene({50, 0}, Blocks(Body(50), 5));
+    scene.files.opensWork = false;
+    EXPECT_EQ(scene.ToFile(), "Setup.exe --- Error downloading file (There is not enough space on the disk.)");
+    EXPECT_EQ(scene.transfer.readSizes.size(), 1u);
+    EXPECT_TRUE(scene.progress.steps.empty());
+    EXPECT_TRUE(scene.files.files.empty());
 }
 
 TEST(Download, IntoMemory)
@@ -449,28 +427,22 @@ TEST(Download, IntoMemory)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ScriptedTransfer transfer;
-        transfer.headers = c.headers;
-        transfer.replies = c.replies;
-        RecordingHost host;
+        Scene scene(c.headers, c.replies);
         std::string content = "earlier";
-        EXPECT_EQ(DownloadToMemory(transfer, host, Url, content, nullptr), c.error);
+        EXPECT_EQ(scene.ToMemory(content), c.error);
         EXPECT_EQ(content, c.content);
+        EXPECT_TRUE(scene.files.masks.empty());
     }
 }
 
 TEST(Download, MemoryHasALimit)
 {
-    ScriptedTransfer transfer;
-    transfer.headers = {TTransferHeaders::NoLength, 0};
-    const std::string block(DownloadBlockLimit, 'x');
-    transfer.afterScript = {block};
-    RecordingHost host;
+    Scene scene({TTransferHeaders::NoLength, 0}, {});
+    scene.transfer.afterScript = {std::string(DownloadBlockLimit, 'x')};
     std::string content;
-    EXPECT_EQ(DownloadToMemory(transfer, host, Url, content, nullptr),
-              "Setup.exe --- Error downloading file (more than 67108864 bytes)");
+    EXPECT_EQ(scene.ToMemory(content), "Setup.exe --- Error downloading file (more than 67108864 bytes)");
     EXPECT_EQ(content.size(), MemoryDownloadLimit);
-    EXPECT_EQ(transfer.readSizes.size(), MemoryDownloadLimit / DownloadBlockLimit + 1);
+    EXPECT_EQ(scene.transfer.readSizes.size(), MemoryDownloadLimit / DownloadBlockLimit + 1);
 }
 
 } // namespace
