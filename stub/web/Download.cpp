@@ -5,6 +5,7 @@
 #include "Utils.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -106,8 +107,8 @@ std::string ReadFailureText(TTransfer& transfer, const std::string& displayName)
 class TBodyReader {
 public:
     TBodyReader(TTransfer& transfer, TDownloadHost& host, TSink& sink, TDownloadProgress* progress,
-                const std::string& displayName, const TTransferHeaders& headers)
-        : transfer_(transfer), host_(host), sink_(sink), progress_(progress), displayName_(displayName),
+                std::string displayName, const TTransferHeaders& headers)
+        : transfer_(transfer), host_(host), sink_(sink), progress_(progress), displayName_(std::move(displayName)),
           headers_(headers),
           rate_(headers.Length > KilobyteDisplayFrom, headers.Length > MegabyteDisplayFrom,
                 [&host] { return host.TickCount(); })
@@ -160,7 +161,7 @@ private:
     TDownloadHost& host_;
     TSink& sink_;
     TDownloadProgress* progress_;
-    const std::string& displayName_;
+    const std::string displayName_;
     const TTransferHeaders& headers_;
     TBytesRate rate_;
     std::string block_;
