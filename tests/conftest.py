@@ -1,7 +1,7 @@
 """Fixtures of the integration tests: Windows programs run under the project's Wine environment,
 output captured through files (a Wine process hands its standard output on to the programs it
 starts, so a pipe could stay open after it has ended), every run with a time limit, and wrappers
-around the GUI probe and the debug viewer."""
+around the GUI probe and the debug viewer, and the test web servers."""
 
 import calendar
 import json
@@ -13,6 +13,8 @@ import time
 from pathlib import Path
 
 import pytest
+
+from webserver import Nginx, ScriptedServer
 
 ROOT = Path(__file__).resolve().parents[1]
 WINENV = ROOT / "scripts" / "winenv"
@@ -397,3 +399,21 @@ def extraction_folder(wine, setup_path):
     last-write time in DOS form, as a Linux path."""
     temp = wine.run(fixture_exe("systool"), "tempfolder").stdout.strip()
     return wine.unixpath(temp.rstrip("\\") + "\\SETUP_" + str(dos_date_time(setup_path) & 0xFFFF))
+
+
+@pytest.fixture
+def nginx():
+    """nginx on 127.0.0.1 and a free port, serving the files put into .root (see webserver.py)."""
+    server = Nginx()
+    try:
+        yield server.start()
+    finally:
+        server.stop()
+
+
+@pytest.fixture
+def scripted_server():
+    """Our own server on 127.0.0.1 for what nginx does not do on purpose (see webserver.py)."""
+    server = ScriptedServer().start()
+    yield server
+    server.stop()

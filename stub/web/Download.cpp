@@ -1,0 +1,230 @@
+#include "Download.h"
+
+#include "PathText.h"
+#include "TransferRate.h"
+#include "Utils.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+// Amounts beyond these are shown in kilobytes, and in megabytes.
+constexpr std::uint32_t KilobyteDisplayFrom = 102400;
+constexpr std::uint32_t MegabyteDisplayFrom = 10485760;
+
+// Where the received bytes go.
+class TSink {
+public:
+    virtual ~TSink() = default;
+    // Before the first block, once the length and date are known.
+    virtual void Prepare(const TTransferHeaders& headers) = 0;
+    virtual bool Append(std::string_view bytes) = 0;
+    // Why the last Append failed.
+    virtual std::string FailureText() = 0;
+    // After the last block, also after an error.
+    virtual void Finish(const TTransferHeaders& headers) = 0;
+};
+
+class TMemorySink final : public TSink {
+public:
+    explicit TMemorySink(std::string& content) : content_(content) {}
+
+    void Prepare(const TTransferHeaders&) override {}
+    bool Append(std::string_view bytes) override
+    {
+        if (content_.size() + bytes.size() > MemoryDownloadLimit)
+            return false;
+        content_ += bytes;
+        return true;
+    }
+    std::string FailureText() override { return "more than " + std::to_string(MemoryDownloadLimit) + " bytes"; }
+    void Finish(const TTransferHeaders&) override {}
+
+private:
+    std::string& content_;
+};
+
+// A name the clean-up mask may be built from: a wildcard or an empty name would widen the mask
+// to other files of the folder.
+bool MaskSafeName(std::string_view path)
+{
+    const std::string name = FileNameOf(path);
+    return !name.empty() && name.find_first_of("*?") == std::string::npos;
+}
+
+// The bytes go to a temporary file, held open for the whole transfer and moved to the local
+// file's name once it holds exactly the announced length.
+class TFileSink final : public TSink {
+public:
+    TFileSink(TDownloadFiles& files, const std::string& localFile) : files_(files), localFile_(localFile) {}
+
+    void Prepare(const TTransferHeaders& headers) override
+    {
+        temporaryName_ = DownloadTemporaryName(localFile_, headers);
+        // Nothing resumes: a partial file of an earlier attempt goes, whatever its length.
+        if (MaskSafeName(localFile_))
+            files_.DeleteByMask(localFile_ + ".*");
+        files_.Delete(localFile_);
+    }
+    bool Append(std::string_view bytes) override
+    {
+        if (!file_)
+            file_ = files_.OpenForAppend(temporaryName_);
+        return file_ && file_->Append(bytes);
+    }
+    std::string FailureText() override { return files_.LastErrorText(); }
+    void Finish(const TTransferHeaders& headers) override
+    {
+        file_.reset();
+        if (files_.FileSize(temporaryName_) != std::int64_t{headers.Length})
+            return;
+        files_.Delete(localFile_);
+        files_.Move(temporaryName_, localFile_);
+    }
+
+private:
+    TDownloadFiles& files_;
+    const std::string& localFile_;
+    std::string temporaryName_;
+    std::unique_ptr<TDownloadFile> file_;
+};
+
+std::string DownloadErrorText(const std::string& displayName, const std::string& detail)
+{
+    const std::string text = displayName + " --- Error downloading file";
+    return detail.empty() ? text : text + " (" + detail + ")";
+}
+
+std::string ReadFailureText(TTransfer& transfer, const std::string& displayName)
+{
+    std::string detail = transfer.LastErrorText();
+    if (detail.empty())
+        detail = transfer.LastResponseText();
+    return DownloadErrorText(displayName, detail);
+}
+
+class TBodyReader {
+public:
+    TBodyReader(TTransfer& transfer, TDownloadHost& host, TSink& sink, TDownloadProgress* progress,
+                std::string displayName, const TTransferHeaders& headers)
+        : transfer_(transfer), host_(host), sink_(sink), progress_(progress), displayName_(std::move(displayName)),
+          headers_(headers),
+          rate_(headers.Length > KilobyteDisplayFrom, headers.Length > MegabyteDisplayFrom,
+                [&host] { return host.TickCount(); })
+    {
+    }
+
+    // The error text of the transfer.
+    std::string Run()
+    {
+        host_.ShowOwner();
+        sink_.Prepare(headers_);
+        if (progress_) {
+            progress_->Start(1, DownloadProgressTotal(headers_.Length));
+            progress_->Caption(displayName_);
+        }
+        const std::uint32_t blockSize = DownloadBlockSize(headers_.Length);
+        // Pending messages run between blocks, but the loop never sleeps: a wait per block would
+        // cap the transfer far below what the line can carry.
+        do
+            host_.DispatchPendingMessages();
+        while (ReadBlock(blockSize) && !Stopped());
+        if (host_.Aborted())
+            error_ = "Download Aborted";
+        sink_.Finish(headers_);
+        return error_;
+    }
+
+private:
+    // False when the body has ended or failed.
+    bool ReadBlock(std::uint32_t blockSize)
+    {
+        if (!transfer_.Read(blockSize, block_)) {
+            block_.clear();
+            error_ = ReadFailureText(transfer_, displayName_);
+        } else {
+            received_ += block_.size();
+            if (!sink_.Append(block_))
+                error_ = DownloadErrorText(displayName_, sink_.FailureText());
+        }
+        const std::string line = rate_.AmountText(headers_.Length, received_, static_cast<std::uint32_t>(block_.size()));
+        const bool stored = error_.empty() && !block_.empty();
+        if (stored && progress_)
+            progress_->Step(line);
+        return stored;
+    }
+
+    bool Stopped() { return host_.Aborted() || (progress_ && progress_->Cancelled()); }
+
+    TTransfer& transfer_;
+    TDownloadHost& host_;
+    TSink& sink_;
+    TDownloadProgress* progress_;
+    const std::string displayName_;
+    const TTransferHeaders& headers_;
+    TBytesRate rate_;
+    std::string block_;
+    std::uint64_t received_ = 0;
+    std::string error_;
+};
+
+std::string Download(TTransfer& transfer, TDownloadHost& host, const std::string& url, TSink& sink,
+                     TDownloadProgress* progress)
+{
+    std::string error;
+    TTransferHeaders headers;
+    if (!transfer.StartSession())
+        error = "Unable to initialize \"WinINet.dll\"";
+    else if (!transfer.Open(DownloadAddress(url), headers))
+        error = "Unable to open Internet Connection: " + url;
+    else if (headers.Length == 0)
+        error = url + " --- File Not Found !";
+    else
+        error = TBodyReader(transfer, host, sink, progress, DownloadDisplayName(url), headers).Run();
+    transfer.Close();
+    if (!error.empty())
+        host.Debug(std::to_string(CurrentProcessId()) + " HTTP_DownloadFile_Incremental: " + error);
+    return error;
+}
+
+} // namespace
+
+std::string DownloadAddress(std::string_view url)
+{
+    // An address behind TLS keeps its scheme: "http://" in front of it could never work.
+    if (PosIgnoreCase("http://", url) != 0 || PosIgnoreCase("https://", url) != 0)
+        return std::string(url);
+    return "http://" + std::string(url);
+}
+
+std::string DownloadDisplayName(std::string_view url) { return FileNameOf(ReplaceChar(url, '/', '\\')); }
+
+std::uint32_t DownloadBlockSize(std::uint32_t length) { return std::clamp<std::uint32_t>(length / 10, 1, DownloadBlockLimit); }
+
+int DownloadProgressTotal(std::uint32_t length)
+{
+    const std::uint32_t blockSize = DownloadBlockSize(length);
+    return static_cast<int>(length / blockSize + (length % blockSize != 0 ? 1 : 0) + 1);
+}
+
+std::string DownloadTemporaryName(std::string_view localFile, const TTransferHeaders& headers)
+{
+    const std::uint32_t suffix = headers.Length + headers.DosDate;
+    return std::string(localFile) + "." + std::to_string(suffix);
+}
+
+std::string DownloadToFile(TTransfer& transfer, TDownloadHost& host, TDownloadFiles& files, const std::string& url,
+                           const std::string& localFile, TDownloadProgress* progress)
+{
+    TFileSink sink(files, localFile);
+    return Download(transfer, host, url, sink, progress);
+}
+
+std::string DownloadToMemory(TTransfer& transfer, TDownloadHost& host, const std::string& url,
+                             std::string& content, TDownloadProgress* progress)
+{
+    content.clear();
+    TMemorySink sink(content);
+    return Download(transfer, host, url, sink, progress);
+}
