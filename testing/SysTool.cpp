@@ -19,6 +19,7 @@
 // --toolhelp makes the process search use the Windows 9x process list.
 #include "Files.h"
 #include "KDebug.h"
+#include "RunLog.h"
 #include "Process.h"
 #include "Utils.h"
 #include "UtilsWin.h"

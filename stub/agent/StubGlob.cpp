@@ -71,3 +71,10 @@ std::string TSettings::MessageText(std::string_view name, std::string_view defau
 }
 
 std::string TSettings::MessageText(std::string_view name) const { return MessageText(name, BuiltInMessageText(name)); }
+
+const TSettings& AgentSettings()
+{
+    static const TSettings settings(OriginalFilePathOf(OwnInfo(), ProgramFolder(true)),
+                                    InfoFilePathOf(OwnInfo(), ProgramFolder(true)));
+    return settings;
+}

@@ -49,3 +49,6 @@ private:
 
     std::string originalPath_, infoPath_;
 };
+
+// The settings files of the running program: in its folder, named by its own package.
+const TSettings& AgentSettings();

@@ -89,8 +89,8 @@ TEST(Processes, FindsItselfByPathAndByName)
     // Another copy of this program may run at the same time; the match must run this file.
     EXPECT_NE(FindProcess("  " + AnsiUpperCase(self) + " ", true), 0u);
     EXPECT_NE(FindProcess(ShortPathName(self), true), 0u);
-    EXPECT_NE(FindProcess("stubsys_test.exe", false), 0u);
-    EXPECT_EQ(FindProcess("stubsys_test.exe", true), 0u);
+    EXPECT_NE(FindProcess("stubdialogs_test.exe", false), 0u);
+    EXPECT_EQ(FindProcess("stubdialogs_test.exe", true), 0u);
     EXPECT_EQ(FindProcess("", false), 0u);
     EXPECT_EQ(FindProcess("C:\\nowhere\\nothing.exe", false), 0u);
     EXPECT_TRUE(IsProgramRunning("\" " + self + " \""));
@@ -102,8 +102,8 @@ TEST(Processes, FindsItselfByPathAndByName)
 TEST(Processes, ToolHelpListFindsByName)
 {
     UseToolHelpProcessList(true);
-    const DWORD byName = FindProcess("STUBSYS_TEST.EXE", false);
-    const DWORD otherFolder = FindProcess("C:\\nowhere\\stubsys_test.exe", true);
+    const DWORD byName = FindProcess("STUBDIALOGS_TEST.EXE", false);
+    const DWORD otherFolder = FindProcess("C:\\nowhere\\stubdialogs_test.exe", true);
     const DWORD nothing = FindProcess("nothing.exe", false);
     UseToolHelpProcessList(false);
     EXPECT_NE(byName, 0u);

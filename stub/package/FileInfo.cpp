@@ -2,6 +2,7 @@
 
 #include "KSUB.h"
 #include "PackageTokens.h"
+#include "PathText.h"
 #include "SLangId.h"
 #include "Utils.h"
 
@@ -46,11 +47,7 @@ const KeyText* FindKey(std::string_view key)
 // The language entry of the process: empty until the first text lookup, then an entry or "*".
 std::string languageChoice;
 
-std::string FileNamePart(std::string_view path)
-{
-    const std::size_t cut = path.find_last_of("\\:");
-    return std::string(cut == std::string_view::npos ? path : path.substr(cut + 1));
-}
+std::unique_ptr<TGFileInfo> ownInfo;
 
 } // namespace
 
@@ -96,7 +93,7 @@ double TGFileInfo::SpaceRequiredForCluster(std::uint64_t clusterSize) const
 }
 
 std::string TGFileInfo::AgentLocation() const { return SUB::Field(agentRecord_, 0, ""); }
-std::string TGFileInfo::InfoFileName() const { return FileNamePart(SUB::Field(agentRecord_, 1, "")); }
+std::string TGFileInfo::InfoFileName() const { return FileNameOf(SUB::Field(agentRecord_, 1, "")); }
 std::string TGFileInfo::OriginalFileName() const { return TextBefore(InfoFileName(), ".", InfoFileName()) + ".original"; }
 std::string TGFileInfo::AgentFileName() const { return SUB::Field(agentRecord_, 2, ""); }
 
@@ -137,3 +134,13 @@ int TGFileInfo::FontSize() const { return StrToIntDef(Text("FontSize", "8"), 8);
 std::string TGFileInfo::FontName() const { return Text("FontName", "Tahoma"); }
 
 void TGFileInfo::ForgetLanguageChoice() { languageChoice.clear(); }
+
+const TGFileInfo& OwnInfo()
+{
+    static const TGFileInfo none("");
+    return ownInfo ? *ownInfo : none;
+}
+
+TOwnInfoHolder::TOwnInfoHolder(const std::string& programPath) { ownInfo = std::make_unique<TGFileInfo>(programPath); }
+
+TOwnInfoHolder::~TOwnInfoHolder() { ownInfo.reset(); }

@@ -4,6 +4,7 @@
 
 #include "PackageLayout.h"
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -67,4 +68,16 @@ private:
 
     TTrailer trailer_;
     std::string languageBlock_, agentRecord_, webRecord_;
+};
+
+// OwnInfo: the package information of the running program's file, held by the program start for
+// the whole run; an empty package while none is held.
+const TGFileInfo& OwnInfo();
+
+class TOwnInfoHolder {
+public:
+    explicit TOwnInfoHolder(const std::string& programPath);
+    ~TOwnInfoHolder();
+    TOwnInfoHolder(const TOwnInfoHolder&) = delete;
+    TOwnInfoHolder& operator=(const TOwnInfoHolder&) = delete;
 };

@@ -304,10 +304,10 @@ private:
 
 } // namespace
 
-TExtractResult ExtractPackageWith(TExtractHost& host, const std::string& source, const std::string& destDir,
-                                  const std::string& agentName, const std::string& diskPrompt, bool forcePrompt)
+TExtractResult ExtractPackageWith(TExtractHost& host, const TExtractRequest& request)
 {
-    return TUnPacker(host, source, destDir, agentName, diskPrompt, forcePrompt).Run();
+    return TUnPacker(host, request.source, request.destDir, request.agentName, request.diskPrompt, request.forcePrompt)
+        .Run();
 }
 
 int ExtractWriteFailures() { return writeFailures; }

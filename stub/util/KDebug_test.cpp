@@ -1,4 +1,5 @@
 #include "KDebug.h"
+#include "RunLog.h"
 
 #include "Files.h"
 #include "UtilsWin.h"
@@ -113,15 +114,16 @@ TEST(Partner, StatusCodesArePostedOnlyWhenRegistered)
     const HWND window = CreateWindowExA(0, "STATIC", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
     ASSERT_NE(window, nullptr);
     MSG msg;
-    PostToPartner(40, 1);
+    TPartner partner;
+    PostToPartner(partner, 40, 1);
     EXPECT_FALSE(PeekMessageA(&msg, window, 0, 0, PM_REMOVE));
-    SetPartner(window, WM_APP + 7);
-    PostToPartner(41, 2);
+    partner = {window, WM_APP + 7};
+    PostToPartner(partner, 41, 2);
     ASSERT_TRUE(PeekMessageA(&msg, window, WM_APP + 7, WM_APP + 7, PM_REMOVE));
     EXPECT_EQ(msg.wParam, 41u);
     EXPECT_EQ(msg.lParam, 2);
-    SetPartner(window, 0);
-    PostToPartner(42, 1);
+    partner = {window, 0};
+    PostToPartner(partner, 42, 1);
     EXPECT_FALSE(PeekMessageA(&msg, window, 0, 0, PM_REMOVE));
     DestroyWindow(window);
 }

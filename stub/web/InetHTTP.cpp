@@ -2,9 +2,9 @@
 
 #include "UtilsWin.h"
 
-bool DownloadAbortFlag = false;
-
 namespace {
+
+bool downloadAbortFlag = false;
 
 struct Binding {
     HMODULE library = nullptr;
@@ -14,6 +14,12 @@ struct Binding {
 Binding winINet;
 
 } // namespace
+
+void AbortDownload() { downloadAbortFlag = true; }
+
+bool DownloadAborted() { return downloadAbortFlag; }
+
+void ClearDownloadAbort() { downloadAbortFlag = false; }
 
 FARPROC WinINetFunction(const char* name)
 {
