@@ -2,6 +2,8 @@
 // tools/README.md.
 #pragma once
 
+#include "FileInfo.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -18,14 +20,8 @@ public:
 // The whole content of a file; BuildError when it cannot be read.
 std::string ReadFileBytes(const std::filesystem::path& path);
 
-struct LanguageItem {
-    std::string key, value;
-};
-
-struct LanguageSection {
-    std::string name;
-    std::vector<LanguageItem> items;
-};
+using LanguageItem = TLanguageItem;
+using LanguageSection = TLanguageEntry;
 
 struct AgentSection {
     std::string location, infoFile, agentFile, token;

@@ -26,6 +26,8 @@ struct TAgentState {
     bool forceShot = false;
     // Receiver of the agent's notifications.
     TPartner notificationTarget;
+    // The switches forced for the life of the agent.
+    TOverrides overrides;
 };
 
 // The X_ agent: the status window's ticks and agent messages, its exit code.

@@ -1,6 +1,7 @@
 #include "Process.h"
 
 #include "Platform.h"
+#include "TestWindow.h"
 #include "UtilsWin.h"
 
 #include <gtest/gtest.h>
@@ -161,12 +162,8 @@ void CALLBACK DestroyTimedWindow(HWND, UINT, UINT_PTR id, DWORD)
 
 TEST(Windows, WaitWhileWindowExistsKeepsTimersRunning)
 {
-    WNDCLASSA wc{};
-    wc.lpfnWndProc = DefWindowProcA;
-    wc.hInstance = GetModuleHandleA(nullptr);
-    wc.lpszClassName = "ProcessTestEngineDialog";
-    RegisterClassA(&wc);
-    timedWindow = CreateWindowExA(0, wc.lpszClassName, "Engine", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    const TestWindow engine("ProcessTestEngineDialog", DefWindowProcA, TestWindow::TopLevel, "Engine", WS_POPUP);
+    timedWindow = engine.Get();
     ASSERT_NE(timedWindow, nullptr);
     SetTimer(nullptr, 0, 300, DestroyTimedWindow);
     const std::int64_t start = MillisecondClock();

@@ -1,10 +1,12 @@
 #include "StatusWindow.h"
 
 #include "UtilsWin.h"
+#include "WinHandle.h"
 
 #include <commctrl.h>
 
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -24,7 +26,7 @@ struct StatusControls {
     HWND statusLine = nullptr;
     HWND mainBar = nullptr;
     HWND activityBar = nullptr;
-    HFONT statusFont = nullptr;
+    FontHandle statusFont;
     int activity = 0;
     bool answerAutoPlay = false;
 };
@@ -37,18 +39,17 @@ HWND CreateChild(const char* cls, DWORD style, const ControlRect& r)
                            GetModuleHandleA(nullptr), nullptr);
 }
 
-void ReplaceStatusFont(HFONT font)
+// The line lets go of the old font before it is deleted.
+void ReplaceStatusFont(FontHandle font)
 {
-    SendMessageA(controls.statusLine, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
-    if (controls.statusFont)
-        DeleteObject(controls.statusFont);
-    controls.statusFont = font;
+    SendMessageA(controls.statusLine, WM_SETFONT, reinterpret_cast<WPARAM>(font.Get()), TRUE);
+    controls.statusFont = std::move(font);
 }
 
-HFONT CreateStatusFont(int height, int charset, const std::string& face)
+FontHandle CreateStatusFont(int height, int charset, const std::string& face)
 {
-    return CreateFontA(height, 0, 0, 0, FW_DONTCARE, FALSE, FALSE, FALSE, static_cast<BYTE>(charset),
-                       OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, face.c_str());
+    return FontHandle(CreateFontA(height, 0, 0, 0, FW_DONTCARE, FALSE, FALSE, FALSE, static_cast<BYTE>(charset),
+                                  OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, face.c_str()));
 }
 
 void SendToBar(HWND bar, UINT message, WPARAM wParam, LPARAM lParam) { SendMessageA(bar, message, wParam, lParam); }
@@ -92,7 +93,7 @@ void CreateStatusControls(HWND window, int charset)
     ReplaceStatusFont(CreateStatusFont(-11, 0, "Tahoma"));
 }
 
-void ReleaseStatusControls() { ReplaceStatusFont(nullptr); }
+void ReleaseStatusControls() { ReplaceStatusFont(FontHandle()); }
 
 HWND MainWindow() { return controls.window; }
 

@@ -2,6 +2,7 @@
 #include "RunLog.h"
 
 #include "Files.h"
+#include "TestWindow.h"
 #include "UtilsWin.h"
 
 #include <gtest/gtest.h>
@@ -30,19 +31,12 @@ public:
     DebugViewerWindow()
     {
         debugMessage = RegisterWindowMessageA(".K_DebugMsg.");
-        WNDCLASSA wc{};
-        wc.lpfnWndProc = ViewerProc;
-        wc.hInstance = GetModuleHandleA(nullptr);
-        wc.lpszClassName = ".KDebug.";
-        RegisterClassA(&wc);
-        window_ = CreateWindowExA(0, wc.lpszClassName, "viewer", 0, 0, 0, 10, 10, nullptr, nullptr, wc.hInstance, nullptr);
         received.clear();
     }
-    ~DebugViewerWindow() { DestroyWindow(window_); }
-    HWND Get() const { return window_; }
+    HWND Get() const { return window_.Get(); }
 
 private:
-    HWND window_;
+    TestWindow window_{".KDebug.", ViewerProc, TestWindow::TopLevel, "viewer"};
 };
 
 TEST(DebugOutput, LongLineReachesTheViewerInThreePieces)
