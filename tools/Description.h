@@ -23,16 +23,9 @@ std::string ReadFileBytes(const std::filesystem::path& path);
 using LanguageItem = TLanguageItem;
 using LanguageSection = TLanguageEntry;
 
-struct AgentSection {
-    std::string location, infoFile, agentFile, token;
-    bool hidden = false;
-};
-
-struct WebSection {
-    std::string location, file, token;
-    bool skipLocal = false;
-    std::uint64_t size = 0;
-};
+// Tokens in plain text: the builder scrambles them.
+using AgentSection = TAgentRecord;
+using WebSection = TWebRecord;
 
 struct PackedFile {
     std::filesystem::path source;

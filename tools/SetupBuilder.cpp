@@ -266,6 +266,12 @@ void SetupWriter::Seal(OutputFile& f, bool isSetupFile)
     out_.PatchAt(f, trailerAt + TTrailer::OffChecksum, checksum);
 }
 
+// The same token always gets the same scrambling, so the same description builds the same bytes.
+std::string StoredToken(const std::string& token, const std::string& kind)
+{
+    return token.empty() ? "" : ScrambleToken(token, SeedOf(kind + token));
+}
+
 } // namespace
 
 std::vector<fs::path> BuildSetup(const SetupDescription& description) { return SetupWriter(description).Run(); }
@@ -279,14 +285,14 @@ std::uint64_t RecordRoom(std::uint64_t partSize, std::uint64_t partUsed)
     return partSize > used ? std::min(partSize - used, lengthLimit) : 0;
 }
 
-std::string AgentRecordOf(const AgentSection& agent)
+std::string AgentRecordOf(AgentSection agent)
 {
-    const std::string token = agent.token.empty() ? "" : ScrambleToken(agent.token, SeedOf("agent|" + agent.token));
-    return EncodeAgentRecord({agent.location, agent.infoFile, agent.agentFile, token, agent.hidden});
+    agent.token = StoredToken(agent.token, "agent|");
+    return EncodeAgentRecord(agent);
 }
 
-std::string WebRecordOf(const WebSection& web)
+std::string WebRecordOf(WebSection web)
 {
-    const std::string token = web.token.empty() ? "" : ScrambleToken(web.token, SeedOf("web|" + web.token));
-    return EncodeWebRecord({web.location, web.file, token, web.skipLocal, web.size});
+    web.token = StoredToken(web.token, "web|");
+    return EncodeWebRecord(web);
 }

@@ -15,5 +15,5 @@ std::vector<std::filesystem::path> BuildSetup(const SetupDescription& descriptio
 std::uint64_t RecordRoom(std::uint64_t partSize, std::uint64_t partUsed);
 
 // The agent and web records of a description, their tokens scrambled.
-std::string AgentRecordOf(const AgentSection& agent);
-std::string WebRecordOf(const WebSection& web);
+std::string AgentRecordOf(AgentSection agent);
+std::string WebRecordOf(WebSection web);

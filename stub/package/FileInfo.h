@@ -24,7 +24,7 @@ struct TLanguageEntry {
     std::string name;
     std::vector<TLanguageItem> items;
 };
-// Tokens in their stored (scrambled) form.
+// Encoded, a token is in its stored (scrambled) form.
 struct TAgentRecord {
     std::string location, infoFile, agentFile, token;
     bool hidden = false;

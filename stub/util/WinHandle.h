@@ -42,38 +42,8 @@ using WinHandle = WinOwner<HANDLE, CloseHandle>;   // files, processes, threads,
 using FindHandle = WinOwner<HANDLE, FindClose>;    // directory searches
 using LibraryHandle = WinOwner<HMODULE, FreeLibrary>;
 
-// A font or another GDI object, deleted with DeleteObject.
-template <typename H>
-class GdiOwner {
-public:
-    GdiOwner() = default;
-    explicit GdiOwner(H h) : h_(h) {}
-    GdiOwner(const GdiOwner&) = delete;
-    GdiOwner& operator=(const GdiOwner&) = delete;
-    GdiOwner(GdiOwner&& other) noexcept : h_(std::exchange(other.h_, nullptr)) {}
-    GdiOwner& operator=(GdiOwner&& other) noexcept
-    {
-        if (this != &other) {
-            Reset();
-            h_ = std::exchange(other.h_, nullptr);
-        }
-        return *this;
-    }
-    ~GdiOwner() { Reset(); }
-
-    H Get() const { return h_; }
-    void Reset()
-    {
-        if (h_)
-            DeleteObject(h_);
-        h_ = nullptr;
-    }
-
-private:
-    H h_ = nullptr;
-};
-
-using FontHandle = GdiOwner<HFONT>;
+inline BOOL WINAPI DeleteFontObject(HFONT font) { return DeleteObject(font); }
+using FontHandle = WinOwner<HFONT, DeleteFontObject>;
 
 // A window's device context (the screen's for a null window), released with ReleaseDC.
 class WindowDC {
