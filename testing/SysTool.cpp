@@ -19,8 +19,8 @@
 // --toolhelp makes the process search use the Windows 9x process list.
 #include "Files.h"
 #include "KDebug.h"
-#include "RunLog.h"
 #include "Process.h"
+#include "RunLog.h"
 #include "Utils.h"
 #include "UtilsWin.h"
 

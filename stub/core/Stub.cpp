@@ -2,10 +2,10 @@
 
 #include "Files.h"
 #include "KDebug.h"
-#include "RunLog.h"
 #include "KMsgBox.h"
 #include "PathText.h"
 #include "Process.h"
+#include "RunLog.h"
 #include "SetupShortcuts.h"
 #include "StubAU.h"
 #include "StubParams.h"

@@ -1,7 +1,8 @@
 // StubSetup: the setup run. The setup stub's first timer tick extracts its package into the
 // extraction folder, starts the setup engine the package names, waits for it and for its dialog,
 // takes over its exit code and removes the folder; a spanned disk set first re-runs itself from
-// a Y_ copy on the hard disk. The update agent runs its update setups through LaunchSetup too.
+// a Y_ copy on the hard disk. The update agent runs its update setups through TSetupRun::Launch
+// too.
 //
 // Exit codes of a setup stub: the engine's when it ran; otherwise 1 when the user declined the
 // space question or cancelled a disk prompt, 2 when the package was missing, damaged or could
@@ -27,8 +28,8 @@ public:
 };
 
 // One setup run of this process. It owns the extraction folder, made (anew) at its first use and
-// removed once: when the run has ended, when the status window goes, or at the latest with the
-// run; a spanned set's Y_ copy takes the folder over and removes it itself.
+// removed once: when the run has ended, or at the latest with the run; a spanned set's Y_ copy
+// takes the folder over and removes it itself.
 class TSetupRun {
 public:
     explicit TSetupRun(TSetupCompletion& completion) : completion_(completion) {}

@@ -1,7 +1,7 @@
 #include "KDebug.h"
-#include "RunLog.h"
 
 #include "Files.h"
+#include "RunLog.h"
 #include "TestWindow.h"
 #include "UtilsWin.h"
 
