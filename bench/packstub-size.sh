@@ -7,6 +7,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 tree=${1:-$root/build/win32}
 stub=$tree/stub/packstub.exe
 [ -f "$stub" ] || { echo "packstub-size: $stub is missing (make win32)" >&2; exit 1; }
+"$root/scripts/install-deps.sh" --bench
 command -v makensis >/dev/null || { echo "packstub-size: makensis is missing (Debian package nsis)" >&2; exit 1; }
 
 work=$(mktemp -d)

@@ -63,6 +63,9 @@ function(fuzz_target name)
   set_tests_properties(${name} PROPERTIES TIMEOUT 120 LABELS fuzz)
 endfunction()
 
+# Headers that only unit tests use (scratch folders, setups made for a test).
+set(UNIT_TEST_HEADERS ${PROJECT_SOURCE_DIR}/testing/unit)
+
 # unit_test(NAME SOURCES... DEPENDS libs... [TIMEOUT seconds] [LOCK resource])
 # A GoogleTest program. Natively it is sanitized and linked against the -san libraries; in the
 # Windows trees CTest runs it under Wine and lists its cases at test time, so building never

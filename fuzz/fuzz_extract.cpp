@@ -59,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     FuzzHost host(std::string_view(reinterpret_cast<const char*>(data), size));
     try {
-        ExtractPackageWith(host, Source, Dest, "Agent.exe", "<DISK_NUM>", false);
+        ExtractPackageWith(host, {Source, Dest, "Agent.exe", "<DISK_NUM>", false});
     } catch (const EZLibError&) {
     }
     return 0;

@@ -1,14 +1,43 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need, and only those that are missing.
-# Runs as root or through sudo. Safe to run again: with everything present it does nothing.
+# Installs the Debian packages the build and the tests need, and only those that are missing;
+# with --bench also those the benchmarks compare against. Runs as root or through sudo. Safe to
+# run again: with everything present it does nothing.
+#
+#   scripts/install-deps.sh [--bench]
 set -euo pipefail
 
+# One package a line.
 packages=(
-  cmake make g++ clang libclang-rt-14-dev googletest zlib1g-dev
-  mingw-w64 libz-mingw-w64-dev
-  wine wine32:i386 wine64 xvfb x11-utils
-  python3 python3-pytest imagemagick nsis nginx
+  cmake
+  make
+  g++
+  clang
+  libclang-rt-14-dev
+  googletest
+  zlib1g-dev
+  mingw-w64
+  libz-mingw-w64-dev
+  wine
+  wine32:i386
+  wine64
+  xvfb
+  python3
+  python3-pytest
+  imagemagick
+  nginx
 )
+
+# The benchmarks' peers, not needed by make test.
+bench_packages=(
+  nsis
+)
+
+if [ "${1:-}" = --bench ]; then
+  packages+=("${bench_packages[@]}")
+elif [ $# -gt 0 ]; then
+  echo "usage: $0 [--bench]" >&2
+  exit 2
+fi
 
 as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"
@@ -34,14 +63,17 @@ fi
 
 echo "install-deps: installing ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
+# A log of this run's own, so a run by another user never meets a file it cannot write.
+log=$(mktemp "${TMPDIR:-/tmp}/install-deps.XXXXXX.log")
 as_root apt-get update -qq
-if ! as_root apt-get install -y -qq --no-install-recommends "${missing[@]}" >/tmp/install-deps.log 2>&1; then
+if ! as_root apt-get install -y -qq --no-install-recommends "${missing[@]}" >"$log" 2>&1; then
   # Find out which package cannot be installed, so the message names it.
   for p in "${missing[@]}"; do
-    if ! as_root apt-get install -y -qq --no-install-recommends "$p" >>/tmp/install-deps.log 2>&1; then
-      echo "install-deps: package '$p' could not be installed (see /tmp/install-deps.log)" >&2
+    if ! as_root apt-get install -y -qq --no-install-recommends "$p" >>"$log" 2>&1; then
+      echo "install-deps: package '$p' could not be installed (see $log)" >&2
       exit 1
     fi
   done
 fi
+rm -f "$log"
 echo "install-deps: done"

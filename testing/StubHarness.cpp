@@ -1,6 +1,6 @@
-// Test fixture: packstub's program start and status window with the timer's work replaced by a
-// script, so that a test can look at the window for as long as it needs. Built from the same
-// modules as packstub.exe, except those of the setup launch and the update agent.
+// Test fixture: packstub's program start and status window serving a scripted role of its own
+// instead of the setup run or the update agent, so that a test can look at the window for as long
+// as it needs.
 //
 //   stubharness.exe /REPORT=FILE [/PROGRESS=POSITION:TOTAL[:STEPS]] [/STATUS=TEXT] [/AUTOPLAY] [/SHOW]
 //                   [/SleepX=N]
@@ -12,27 +12,24 @@
 // the status line to TEXT in the package's font, with /AUTOPLAY asks the window the shell's
 // "QueryCancelAutoPlay" before and after turning the answer on (a line with both answers), shows
 // the window and its activity bar with /SHOW, and writes "ready". The window then stays until it is closed; a line
-// "abort" tells when DownloadAbortFlag is set and "removed" when the extraction folder would go.
+// "abort" tells when the download abort flag is set and "removed" when the window is destroyed
+// (where a setup run would let go of its extraction folder).
+#include "FileInfo.h"
 #include "Files.h"
 #include "InetHTTP.h"
+#include "StatusWindow.h"
 #include "Stub.h"
 #include "StubAU.h"
 #include "StubParams.h"
-#include "StubSetup.h"
-#include "StubWin.h"
 #include "Utils.h"
 #include "UtilsWin.h"
 
 #include <commctrl.h>
 
+#include <memory>
 #include <string>
 
-std::int32_t AutoUpdateTimerCount = -3;
-
 namespace {
-
-bool started = false;
-bool abortReported = false;
 
 void Report(const std::string& line) { AppendFileBytes(TextParam("/REPORT="), line + "\n", 0); }
 
@@ -51,13 +48,13 @@ std::string Bars(const char* event)
            ",\"apos\":" + std::to_string(SendMessageA(activity, PBM_GETPOS, 0, 0)) + "}";
 }
 
-void RunScript()
+void RunScript(std::int32_t ticks)
 {
     RECT area{};
     SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0);
     POINT client{0, 0};
     ClientToScreen(MainWindow(), &client);
-    Report("{\"ticks\":" + std::to_string(AutoUpdateTimerCount) + ",\"workarea\":[" + std::to_string(area.left) + "," +
+    Report("{\"ticks\":" + std::to_string(ticks) + ",\"workarea\":[" + std::to_string(area.left) + "," +
            std::to_string(area.top) + "," + std::to_string(area.right) + "," + std::to_string(area.bottom) +
            "],\"client\":[" + std::to_string(client.x) + "," + std::to_string(client.y) + "],\"bars\":" +
            Bars("before") + "}");
@@ -90,25 +87,34 @@ void RunScript()
     Report("ready");
 }
 
-void Tick(HWND window)
-{
-    if (!started) {
-        started = true;
-        KillTimer(window, 1);
-        RunScript();
-        SetTimer(window, 2, 50, nullptr);
-    } else if (DownloadAbortFlag && !abortReported) {
-        abortReported = true;
-        Report("abort");
+// The agent state is the update agent's own, so the tick count is the one its start sets.
+class THarnessRole final : public TStubRole {
+public:
+    void Tick(HWND window) override
+    {
+        if (!started_) {
+            started_ = true;
+            KillTimer(window, 1);
+            RunScript(agent_.State().timerCount);
+            SetTimer(window, 2, 50, nullptr);
+        } else if (DownloadAborted() && !abortReported_) {
+            abortReported_ = true;
+            Report("abort");
+        }
     }
-}
+    void Destroyed() override { Report("removed"); }
+    LRESULT AgentMessage(HWND, UINT, WPARAM, LPARAM) override { return 0; }
+    void MessageLoopEnded() override {}
+    int ExitCode() const override { return 0; }
+
+private:
+    TUpdateAgent agent_;
+    bool started_ = false;
+    bool abortReported_ = false;
+};
+
+std::unique_ptr<TStubRole> MakeHarnessRole(bool) { return std::make_unique<THarnessRole>(); }
 
 } // namespace
 
-void StartSetup(HWND window) { Tick(window); }
-void AutoUpdateTick(HWND window) { Tick(window); }
-void StartFromCopy() {}
-void RemoveExtractFolder() { Report("removed"); }
-bool CheckTestMode(bool) { return false; }
-LRESULT AgentWindowMessage(HWND, UINT, WPARAM, LPARAM) { return 0; }
-bool HandleParamOK(bool) { return false; }
+int main() { return ProgramStart(MakeHarnessRole); }

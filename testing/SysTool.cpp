@@ -20,6 +20,7 @@
 #include "Files.h"
 #include "KDebug.h"
 #include "Process.h"
+#include "RunLog.h"
 #include "Utils.h"
 #include "UtilsWin.h"
 

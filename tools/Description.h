@@ -2,6 +2,8 @@
 // tools/README.md.
 #pragma once
 
+#include "FileInfo.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -18,25 +20,12 @@ public:
 // The whole content of a file; BuildError when it cannot be read.
 std::string ReadFileBytes(const std::filesystem::path& path);
 
-struct LanguageItem {
-    std::string key, value;
-};
+using LanguageItem = TLanguageItem;
+using LanguageSection = TLanguageEntry;
 
-struct LanguageSection {
-    std::string name;
-    std::vector<LanguageItem> items;
-};
-
-struct AgentSection {
-    std::string location, infoFile, agentFile, token;
-    bool hidden = false;
-};
-
-struct WebSection {
-    std::string location, file, token;
-    bool skipLocal = false;
-    std::uint64_t size = 0;
-};
+// Tokens in plain text: the builder scrambles them.
+using AgentSection = TAgentRecord;
+using WebSection = TWebRecord;
 
 struct PackedFile {
     std::filesystem::path source;

@@ -38,9 +38,7 @@ bool IsPortableExecutable(const std::string& image)
 {
     if (image.size() < 64 || image.compare(0, 2, "MZ") != 0)
         return false;
-    std::uint32_t at = 0;
-    for (int i = 3; i >= 0; --i)
-        at = at << 8 | static_cast<unsigned char>(image[60 + i]);
+    const std::uint32_t at = LoadU32(image, 60);
     return at <= image.size() - 4 && image.compare(at, 4, std::string("PE\0\0", 4)) == 0;
 }
 
@@ -103,7 +101,7 @@ void SetupWriter::LoadStub()
     else if (d_.endMark)
         throw BuildError(d_.stub.string() + " has no \"PE\" signature at offset 256, so it cannot carry an end mark");
     prefix_ = image_;
-    AppendBlock(prefix_, LanguageBlockOf(d_.languages));
+    AppendBlock(prefix_, EncodeLanguageBlock(d_.languages));
     AppendBlock(prefix_, AgentRecordOf(d_.agent));
     if (d_.web)
         AppendBlock(prefix_, WebRecordOf(*d_.web));
@@ -268,7 +266,11 @@ void SetupWriter::Seal(OutputFile& f, bool isSetupFile)
     out_.PatchAt(f, trailerAt + TTrailer::OffChecksum, checksum);
 }
 
-std::string TextField(std::string_view value) { return std::string(value) + "|"; }
+// The same token always gets the same scrambling, so the same description builds the same bytes.
+std::string StoredToken(const std::string& token, const std::string& kind)
+{
+    return token.empty() ? "" : ScrambleToken(token, SeedOf(kind + token));
+}
 
 } // namespace
 
@@ -283,30 +285,14 @@ std::uint64_t RecordRoom(std::uint64_t partSize, std::uint64_t partUsed)
     return partSize > used ? std::min(partSize - used, lengthLimit) : 0;
 }
 
-std::string LanguageBlockOf(const std::vector<LanguageSection>& languages)
+std::string AgentRecordOf(AgentSection agent)
 {
-    if (languages.empty())
-        return {};
-    std::string block = "\x02";
-    for (const LanguageSection& language : languages) {
-        block += "\x01" + language.name + "\x01";
-        for (const LanguageItem& item : language.items)
-            block += item.key + "=" + item.value + "\x01";
-        block += "\x02";
-    }
-    return block;
+    agent.token = StoredToken(agent.token, "agent|");
+    return EncodeAgentRecord(agent);
 }
 
-std::string AgentRecordOf(const AgentSection& agent)
+std::string WebRecordOf(WebSection web)
 {
-    const std::string token = agent.token.empty() ? "" : ScrambleToken(agent.token, SeedOf("agent|" + agent.token));
-    return "|" + TextField(agent.location) + TextField(agent.infoFile) + TextField(agent.agentFile) + TextField(token) +
-           TextField(agent.hidden ? "1" : "0");
-}
-
-std::string WebRecordOf(const WebSection& web)
-{
-    const std::string token = web.token.empty() ? "" : ScrambleToken(web.token, SeedOf("web|" + web.token));
-    return "|" + TextField(web.location) + TextField(web.file) + TextField(web.skipLocal ? "1" : "0") + TextField(token) +
-           TextField(std::to_string(web.size));
+    web.token = StoredToken(web.token, "web|");
+    return EncodeWebRecord(web);
 }

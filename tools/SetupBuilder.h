@@ -14,7 +14,6 @@ std::vector<std::filesystem::path> BuildSetup(const SetupDescription& descriptio
 // take before its trailer, and that a block's signed 32-bit length can state.
 std::uint64_t RecordRoom(std::uint64_t partSize, std::uint64_t partUsed);
 
-// The contents of the text blocks, as the stub reads them.
-std::string LanguageBlockOf(const std::vector<LanguageSection>& languages);
-std::string AgentRecordOf(const AgentSection& agent);
-std::string WebRecordOf(const WebSection& web);
+// The agent and web records of a description, their tokens scrambled.
+std::string AgentRecordOf(AgentSection agent);
+std::string WebRecordOf(WebSection web);

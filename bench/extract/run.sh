@@ -60,6 +60,7 @@ PY
 for tool in "$packbuild" "$stub" "$engine"; do
   [ -f "$tool" ] || { echo "missing $tool: run make native win32" >&2; exit 1; }
 done
+"$root/scripts/install-deps.sh" --bench
 command -v makensis >/dev/null || { echo "makensis is missing (Debian package nsis)" >&2; exit 1; }
 
 folder=$work/mixed

@@ -8,6 +8,7 @@
 # no 32-bit code). Scratch files go to build/bench.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
+"$root/scripts/install-deps.sh" --bench
 tree=$("$root/scripts/winenv" stub-tree)
 work=$root/build/bench/package
 mkdir -p "$work"

@@ -3,32 +3,39 @@
 // 0 and nothing is handed over; each says so in the debug output.
 #include "StubAU.h"
 
-#include "KDebug.h"
-#include "Stub.h"
+#include "RunLog.h"
+#include "StubParams.h"
 #include "UtilsWin.h"
 
 #include <string>
 
-std::int32_t AutoUpdateTimerCount = -3;
+TUpdateAgent::TUpdateAgent()
+{
+    const std::int64_t sleep = IntParam("/SleepX=", -1);
+    if (sleep >= 0)
+        state_.timerCount = static_cast<std::int32_t>(-sleep);
+}
 
-void AutoUpdateTick(HWND window)
+void TUpdateAgent::Tick(HWND window)
 {
     KillTimer(window, 1);
     DebugPidLine("AutoUpdateTick: the update cycle is not built");
-    SetStubExitCode(1);
+    exitCode_ = 1;
     PostQuitMessage(0);
 }
+
+LRESULT TUpdateAgent::WindowMessage(HWND, UINT message, WPARAM, LPARAM)
+{
+    DebugPidLine("AgentWindowMessage(" + std::to_string(message) + "): the agent messages are not built");
+    return 0;
+}
+
+void TUpdateAgent::MessageLoopEnded() { PostToPartner(state_.notificationTarget, 43, 0); }
 
 bool CheckTestMode(bool)
 {
     DebugPidLine("CheckTestMode: the test mode is not built");
     return false;
-}
-
-LRESULT AgentWindowMessage(HWND, UINT message, WPARAM, LPARAM)
-{
-    DebugPidLine("AgentWindowMessage(" + std::to_string(message) + "): the agent messages are not built");
-    return 0;
 }
 
 bool HandleParamOK(bool)
@@ -37,11 +44,4 @@ bool HandleParamOK(bool)
     DebugPidLine("HandleParamOK: the hand-over to the X_ agent is not built");
     WriteRunLog("HandleParamOK() --- End");
     return false;
-}
-
-const TSettings& AgentSettings()
-{
-    static const TSettings settings(OriginalFilePathOf(OwnInfo(), ProgramFolder(true)),
-                                    InfoFilePathOf(OwnInfo(), ProgramFolder(true)));
-    return settings;
 }

@@ -3,12 +3,6 @@
 #include "Utils.h"
 #include "UtilsWin.h"
 
-namespace {
-
-TOverrides overrides;
-
-} // namespace
-
 std::string InfoFilePathOf(const TGFileInfo& info, const std::string& agentFolder)
 {
     return agentFolder + info.InfoFileName();
@@ -19,12 +13,16 @@ std::string OriginalFilePathOf(const TGFileInfo& info, const std::string& agentF
     return agentFolder + info.OriginalFileName();
 }
 
-TOverrides& RunTimeOverrides() { return overrides; }
+const TOverrides& NoOverrides()
+{
+    static const TOverrides none;
+    return none;
+}
 
 std::int64_t AgentSecondsNow() { return AgentSecondsOf(LocalNow()); }
 
-TSettings::TSettings(std::string originalPath, std::string infoPath)
-    : originalPath_(std::move(originalPath)), infoPath_(std::move(infoPath))
+TSettings::TSettings(std::string originalPath, std::string infoPath, const TOverrides& overrides)
+    : originalPath_(std::move(originalPath)), infoPath_(std::move(infoPath)), overrides_(overrides)
 {
 }
 
@@ -44,8 +42,8 @@ std::int32_t TSettings::Read(const TInt32Key& key) const { return Int32SettingOf
 
 bool TSettings::Read(const TSwitchKey& key) const
 {
-    if (key.overridePosition >= 0 && overrides.IsSet(key.overridePosition))
-        return overrides.Get(key.overridePosition) == 1;
+    if (key.overridePosition >= 0 && overrides_.IsSet(key.overridePosition))
+        return overrides_.Get(key.overridePosition) == 1;
     return key.name != nullptr && SwitchSettingOf(RawText(key));
 }
 
@@ -71,3 +69,10 @@ std::string TSettings::MessageText(std::string_view name, std::string_view defau
 }
 
 std::string TSettings::MessageText(std::string_view name) const { return MessageText(name, BuiltInMessageText(name)); }
+
+const TSettings& AgentSettings()
+{
+    static const TSettings settings(OriginalFilePathOf(OwnInfo(), ProgramFolder(true)),
+                                    InfoFilePathOf(OwnInfo(), ProgramFolder(true)));
+    return settings;
+}

@@ -16,15 +16,16 @@
 std::string InfoFilePathOf(const TGFileInfo& info, const std::string& agentFolder);
 std::string OriginalFilePathOf(const TGFileInfo& info, const std::string& agentFolder);
 
-// The switches forced for the life of this process.
-TOverrides& RunTimeOverrides();
-
 // The current time as an agent time value.
 std::int64_t AgentSecondsNow();
 
+// None of the switches forced.
+const TOverrides& NoOverrides();
+
 class TSettings {
 public:
-    TSettings(std::string originalPath, std::string infoPath);
+    // overrides: the switches forced for the life of the agent, held by its owner.
+    TSettings(std::string originalPath, std::string infoPath, const TOverrides& overrides = NoOverrides());
 
     const std::string& Path(SettingsFile file) const;
 
@@ -48,4 +49,8 @@ private:
     std::string RawText(const TSettingKey& key) const;
 
     std::string originalPath_, infoPath_;
+    const TOverrides& overrides_;
 };
+
+// The settings files of the running program: in its folder, named by its own package.
+const TSettings& AgentSettings();

@@ -10,9 +10,6 @@ namespace {
 
 class StubGlobTest : public testing::Test {
 protected:
-    void SetUp() override { RunTimeOverrides() = TOverrides(); }
-    void TearDown() override { RunTimeOverrides() = TOverrides(); }
-
     void WriteFiles(const std::string& original, const std::string& info)
     {
         if (!original.empty()) {
@@ -24,7 +21,8 @@ protected:
     }
 
     ScratchFolder folder_{"settings"};
-    TSettings settings_{folder_ / "product.original", folder_ / "product.info"};
+    TOverrides overrides_;
+    TSettings settings_{folder_ / "product.original", folder_ / "product.info", overrides_};
 };
 
 TEST_F(StubGlobTest, ReadingRules)
@@ -66,17 +64,17 @@ TEST_F(StubGlobTest, MissingFilesReadAsDefaults)
 TEST_F(StubGlobTest, OverridesStandInForTheirKeys)
 {
     WriteFiles("", "[NewSetup]\r\nRequestConfirmationBeforeDownload=1\r\nRestartProcess=1\r\n");
-    RunTimeOverrides().Apply("|255|0|255|255|255|255|255|255|");
+    overrides_.Apply("|255|0|255|255|255|255|255|255|");
     EXPECT_FALSE(settings_.Read(Keys::RequestConfirmationBeforeDownload));
     EXPECT_TRUE(settings_.Read(Keys::RestartProcess));
-    RunTimeOverrides().Apply("|255|255|255|255|255|0|255|255|");
+    overrides_.Apply("|255|255|255|255|255|0|255|255|");
     EXPECT_FALSE(settings_.Read(Keys::RestartProcess));
-    RunTimeOverrides().Set(OverrideConfirmInstallForce, 1);
+    overrides_.Set(OverrideConfirmInstallForce, 1);
     EXPECT_TRUE(settings_.Read(Keys::RequestConfirmationBeforeInstallForce));
 
     // Ask-before-check has no key: off unless forced on.
     EXPECT_FALSE(settings_.Read(Keys::AskBeforeCheck));
-    RunTimeOverrides().Set(OverrideAskBeforeCheck, 1);
+    overrides_.Set(OverrideAskBeforeCheck, 1);
     EXPECT_TRUE(settings_.Read(Keys::AskBeforeCheck));
 }
 

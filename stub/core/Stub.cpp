@@ -5,6 +5,8 @@
 #include "KMsgBox.h"
 #include "PathText.h"
 #include "Process.h"
+#include "RunLog.h"
+#include "SetupShortcuts.h"
 #include "StubAU.h"
 #include "StubParams.h"
 #include "StubRoles.h"
@@ -18,7 +20,6 @@
 namespace {
 
 struct ProcessState {
-    std::unique_ptr<TGFileInfo> ownInfo;
     bool autoUpdateProg = false;
     std::string windowClassName = "packstub";
     int exitCode = 0;
@@ -50,37 +51,67 @@ void LogRoleFacts(bool wasRunning)
     WriteRunLog("ThisIs_X_AutoUpdate_Exe=" + BoolText(ThisIs_X_AutoUpdate_Exe()));
 }
 
-void RunXAgent()
+// The setup stub's status window: its first tick runs the setup, which removes its extraction
+// folder when it ends.
+class TSetupRole final : public TStubRole {
+public:
+    TSetupRole() : shortcuts_(AgentSettings()), run_(shortcuts_) {}
+    void Tick(HWND window) override { run_.Start(window); }
+    void Destroyed() override {}
+    LRESULT AgentMessage(HWND, UINT, WPARAM, LPARAM) override { return 0; }
+    void MessageLoopEnded() override {}
+    int ExitCode() const override { return run_.ExitCode(); }
+
+private:
+    TSetupShortcuts shortcuts_;
+    TSetupRun run_;
+};
+
+// The X_ agent's status window: every tick is a tick of the update cycle.
+class TAgentRole final : public TStubRole {
+public:
+    void Tick(HWND window) override { agent_.Tick(window); }
+    void Destroyed() override {}
+    LRESULT AgentMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        return agent_.WindowMessage(window, message, wParam, lParam);
+    }
+    void MessageLoopEnded() override { agent_.MessageLoopEnded(); }
+    int ExitCode() const override { return agent_.ExitCode(); }
+
+private:
+    TUpdateAgent agent_;
+};
+
+void RunStatusWindow(RoleMaker makeRole)
+{
+    const std::unique_ptr<TStubRole> role = makeRole(state.autoUpdateProg);
+    StubWin::WinMain(*role, state.windowClassName);
+    state.exitCode = role->ExitCode();
+}
+
+void RunXAgent(RoleMaker makeRole)
 {
     WriteRunLog("CheckTestMode");
     CheckTestMode(true);
     WriteRunLog("WinMain");
-    StubWin::WinMain();
+    RunStatusWindow(makeRole);
     WriteRunLog("DeleteMySelf");
     DeleteMySelf(false);
 }
 
-void RunSetupStub()
+void RunSetupStub(RoleMaker makeRole)
 {
-    StubWin::WinMain();
+    RunStatusWindow(makeRole);
     if (IntParam("/SpanCdLvl=", 1) == 2)
         DeleteMySelf(true);
 }
 
-// Started hidden, without inherited handles; the path is quoted so that a path with blanks can
-// never be taken for a shorter program path.
-void StartHidden(const std::string& commandLine)
+void StartFromCopy()
 {
-    STARTUPINFOA startup{};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESHOWWINDOW;
-    startup.wShowWindow = SW_HIDE;
-    PROCESS_INFORMATION process{};
-    std::string line = commandLine;
-    if (CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
-        CloseHandle(process.hThread);
-        CloseHandle(process.hProcess);
-    }
+    TSetupShortcuts shortcuts(AgentSettings());
+    TSetupRun run(shortcuts);
+    run.StartFromCopy();
 }
 
 void WaitForXAgentStart(const std::string& xPath)
@@ -104,26 +135,19 @@ void StartXAgent()
     WriteRunLog("Create X_ File ");
     const std::string commandLine = "\"" + xPath + "\"" + XCopyParameters(TextParam("/TRANSIENT="), TextParam("/DELAY="));
     WriteRunLog("WinExec: " + commandLine);
-    StartHidden(commandLine);
+    StartProcess(commandLine, SW_HIDE);
     if (!ParamText().empty())
         WaitForXAgentStart(xPath);
 }
 
 } // namespace
 
-const TGFileInfo& OwnInfo()
+std::unique_ptr<TStubRole> MakeStubRole(bool agent)
 {
-    static const TGFileInfo none("");
-    return state.ownInfo ? *state.ownInfo : none;
+    if (agent)
+        return std::make_unique<TAgentRole>();
+    return std::make_unique<TSetupRole>();
 }
-
-bool AutoUpdateProg() { return state.autoUpdateProg; }
-
-const std::string& WindowClassName() { return state.windowClassName; }
-
-void SetStubExitCode(int code) { state.exitCode = code; }
-
-void DebugPidLine(std::string_view text) { DebugWriteLine(std::to_string(CurrentProcessId()) + " " + std::string(text)); }
 
 void DeleteMySelf(bool removeFolder) { ScheduleSelfRemoval(removeFolder, false); }
 
@@ -137,7 +161,7 @@ void CreateAndRun_X_Exe()
     WriteRunLog("CreateAndRun_X_Exe() --- End");
 }
 
-void DoRunStubWin()
+void DoRunStubWin(RoleMaker makeRole)
 {
     WriteRunLog("DoRunStubWin() --- Start");
     state.windowClassName = WindowClassNameFor(state.autoUpdateProg, ProgramFilePath(false));
@@ -147,37 +171,38 @@ void DoRunStubWin()
         if (ThisIs_Plain_AutoUpdate_Exe())
             CreateAndRun_X_Exe();
         else if (ThisIs_X_AutoUpdate_Exe())
-            RunXAgent();
+            RunXAgent(makeRole);
         else if (OwnInfo().SpannedCdSet() && IntParam("/SpanCdLvl=", 1) == 1)
             StartFromCopy();
         else
-            RunSetupStub();
+            RunSetupStub(makeRole);
     }
     if (ThisIs_Plain_AutoUpdate_Exe())
         HandleParamOK(wasRunning);
     WriteRunLog("DoRunStubWin() --- End");
 }
 
-int ProgramStart()
+int ProgramStart(RoleMaker makeRole)
 {
     RestrictLibrarySearch();
     PreloadMsgBoxLibraries();
     const std::string commandLine = ProgramCommandLine();
     const std::string program = ProgramFilePath(false);
     DebugPidLine("==== STUB START ====> " + commandLine + "<");
-    state.ownInfo = std::make_unique<TGFileInfo>(program);
-    state.autoUpdateProg = state.ownInfo->AutoUpdateProg();
-    SetRunLogEnabled(state.autoUpdateProg && state.ownInfo->DebugLog());
-    if (ThisIs_X_AutoUpdate_Exe())
-        SetRunLogIndent(" X ");
-    WriteRunLog("");
-    WriteRunLog("");
-    WriteRunLog("=== START === " + program);
-    WriteRunLog("CommandLine=" + commandLine);
-    WriteRunLog("Agent Version=" + FileVersionText(""));
-    DebugPidLine("==== ThisIs_AutoUpdateProg=" + BoolText(state.autoUpdateProg));
-    DoRunStubWin();
-    state.ownInfo.reset();
+    {
+        const TOwnInfoHolder ownInfo(program);
+        state.autoUpdateProg = OwnInfo().AutoUpdateProg();
+        SetRunLogEnabled(state.autoUpdateProg && OwnInfo().DebugLog());
+        if (ThisIs_X_AutoUpdate_Exe())
+            SetRunLogIndent(" X ");
+        WriteRunLog("");
+        WriteRunLog("");
+        WriteRunLog("=== START === " + program);
+        WriteRunLog("CommandLine=" + commandLine);
+        WriteRunLog("Agent Version=" + FileVersionText(""));
+        DebugPidLine("==== ThisIs_AutoUpdateProg=" + BoolText(state.autoUpdateProg));
+        DoRunStubWin(makeRole);
+    }
     DebugPidLine("==== STUB END ====> " + commandLine + "<");
     DebugWriteLine("");
     WriteRunLog("=== EXIT === " + program);

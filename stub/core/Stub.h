@@ -3,27 +3,18 @@
 // set launcher, plain update agent, X_ update agent) and the exit code.
 #pragma once
 
-#include "FileInfo.h"
+#include "StubWin.h"
 
-#include <string>
-#include <string_view>
+#include <memory>
 
-// The package information of the running program's file; it lives while the role runs.
-const TGFileInfo& OwnInfo();
-// Trailer byte 69 of the own package is set: this executable is an update agent.
-bool AutoUpdateProg();
-// The class of the status window, by which a running instance of the same program is found.
-const std::string& WindowClassName();
+// Makes the role the status window serves: the setup run, or with agent the update agent (an
+// agent package's window ticks the update cycle, whatever its file is named).
+using RoleMaker = std::unique_ptr<TStubRole> (*)(bool agent);
+std::unique_ptr<TStubRole> MakeStubRole(bool agent);
 
-// The process exit code: 0 unless a role sets another.
-void SetStubExitCode(int code);
-
-// A debug output line that begins with the decimal process id and a blank.
-void DebugPidLine(std::string_view text);
-
-// The whole run; returns the exit code.
-int ProgramStart();
-void DoRunStubWin();
+// The whole run, with the roles makeRole makes; returns the exit code.
+int ProgramStart(RoleMaker makeRole);
+void DoRunStubWin(RoleMaker makeRole);
 // The plain agent makes its X_ copy (unless one runs) and starts it with its requests.
 void CreateAndRun_X_Exe();
 // The program file (and, when asked, its folder) is removed once the process has ended.

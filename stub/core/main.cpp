@@ -8,4 +8,4 @@ namespace __gnu_cxx {
 void __verbose_terminate_handler() { std::abort(); }
 }
 
-int main() { return ProgramStart(); }
+int main() { return ProgramStart(MakeStubRole); }

@@ -1,5 +1,7 @@
 #include "KProgBar.h"
 
+#include "TestWindow.h"
+
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -31,20 +33,13 @@ LRESULT CALLBACK MarkProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
 
 class ProgBar : public testing::Test {
 protected:
-    HWND window = nullptr;
+    TestWindow marks{"ProgBarTestWindow", MarkProc};
     void SetUp() override
     {
         events.clear();
-        WNDCLASSA wc{};
-        wc.lpfnWndProc = MarkProc;
-        wc.hInstance = GetModuleHandleA(nullptr);
-        wc.lpszClassName = "ProgBarTestWindow";
-        RegisterClassA(&wc);
-        window = CreateWindowExA(0, wc.lpszClassName, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
-        ASSERT_NE(window, nullptr);
+        ASSERT_NE(marks.Get(), nullptr);
     }
-    void TearDown() override { DestroyWindow(window); }
-    void Post(int n) { PostMessageA(window, Mark, n, 0); }
+    void Post(int n) { PostMessageA(marks.Get(), Mark, n, 0); }
 };
 
 TEST_F(ProgBar, EventsReachTheObserverWithMessagesHandledAroundThem)
@@ -69,7 +64,7 @@ TEST_F(ProgBar, EventsReachTheObserverWithMessagesHandledAroundThem)
 TEST_F(ProgBar, MessagesPostedByTheObserverAreHandledBeforeTheEventReturns)
 {
     static HWND target;
-    target = window;
+    target = marks.Get();
     TProgBar bar([](int, int, int, int, int, const std::string&) {
         events.push_back("observer");
         PostMessageA(target, Mark, 9, 0);

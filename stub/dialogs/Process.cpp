@@ -255,4 +255,25 @@ void WaitWhileWindowExists(const char* className, const char* title)
     }
 }
 
+WinHandle StartProcess(const std::string& commandLine, int show)
+{
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESHOWWINDOW;
+    startup.wShowWindow = static_cast<WORD>(show);
+    PROCESS_INFORMATION started{};
+    std::string line = commandLine;
+    if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &started))
+        return WinHandle();
+    const WinHandle thread(started.hThread);
+    return WinHandle(started.hProcess);
+}
+
+void WaitForProcess(HANDLE process)
+{
+    DWORD code = 0;
+    while (GetExitCodeProcess(process, &code) && code == STILL_ACTIVE)
+        WaitWithMessagePump(0, 500);
+}
+
 void UseToolHelpProcessList(bool on) { toolHelpList = on; }

@@ -5,6 +5,8 @@
 // window or false.
 #pragma once
 
+#include "WinHandle.h"
+
 #include <windows.h>
 
 #include <cstdint>
@@ -45,6 +47,13 @@ bool QuitProgram(const std::string& path, bool pathOnly);
 bool TerminateProgram(const std::string& path, bool pathOnly);
 // Dispatches messages until no window of the class and title exists (a null text matches any).
 void WaitWhileWindowExists(const char* className, const char* title);
+
+// Starts the command line with the window state show, without inherited handles; quote the
+// program path, so that a path with blanks can never be taken for a shorter one. The process's
+// handle, owned; not Valid when the program could not be started.
+WinHandle StartProcess(const std::string& commandLine, int show);
+// Returns when the process has ended, dispatching window messages meanwhile.
+void WaitForProcess(HANDLE process);
 
 // For tests: the process list of the Windows 9x family (ToolHelp snapshot) on an NT system.
 void UseToolHelpProcessList(bool on);

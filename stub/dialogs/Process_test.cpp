@@ -1,6 +1,7 @@
 #include "Process.h"
 
 #include "Platform.h"
+#include "TestWindow.h"
 #include "UtilsWin.h"
 
 #include <gtest/gtest.h>
@@ -89,8 +90,8 @@ TEST(Processes, FindsItselfByPathAndByName)
     // Another copy of this program may run at the same time; the match must run this file.
     EXPECT_NE(FindProcess("  " + AnsiUpperCase(self) + " ", true), 0u);
     EXPECT_NE(FindProcess(ShortPathName(self), true), 0u);
-    EXPECT_NE(FindProcess("stubsys_test.exe", false), 0u);
-    EXPECT_EQ(FindProcess("stubsys_test.exe", true), 0u);
+    EXPECT_NE(FindProcess("stubdialogs_test.exe", false), 0u);
+    EXPECT_EQ(FindProcess("stubdialogs_test.exe", true), 0u);
     EXPECT_EQ(FindProcess("", false), 0u);
     EXPECT_EQ(FindProcess("C:\\nowhere\\nothing.exe", false), 0u);
     EXPECT_TRUE(IsProgramRunning("\" " + self + " \""));
@@ -102,8 +103,8 @@ TEST(Processes, FindsItselfByPathAndByName)
 TEST(Processes, ToolHelpListFindsByName)
 {
     UseToolHelpProcessList(true);
-    const DWORD byName = FindProcess("STUBSYS_TEST.EXE", false);
-    const DWORD otherFolder = FindProcess("C:\\nowhere\\stubsys_test.exe", true);
+    const DWORD byName = FindProcess("STUBDIALOGS_TEST.EXE", false);
+    const DWORD otherFolder = FindProcess("C:\\nowhere\\stubdialogs_test.exe", true);
     const DWORD nothing = FindProcess("nothing.exe", false);
     UseToolHelpProcessList(false);
     EXPECT_NE(byName, 0u);
@@ -161,12 +162,8 @@ void CALLBACK DestroyTimedWindow(HWND, UINT, UINT_PTR id, DWORD)
 
 TEST(Windows, WaitWhileWindowExistsKeepsTimersRunning)
 {
-    WNDCLASSA wc{};
-    wc.lpfnWndProc = DefWindowProcA;
-    wc.hInstance = GetModuleHandleA(nullptr);
-    wc.lpszClassName = "ProcessTestEngineDialog";
-    RegisterClassA(&wc);
-    timedWindow = CreateWindowExA(0, wc.lpszClassName, "Engine", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    const TestWindow engine("ProcessTestEngineDialog", DefWindowProcA, TestWindow::TopLevel, "Engine", WS_POPUP);
+    timedWindow = engine.Get();
     ASSERT_NE(timedWindow, nullptr);
     SetTimer(nullptr, 0, 300, DestroyTimedWindow);
     const std::int64_t start = MillisecondClock();

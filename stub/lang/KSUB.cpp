@@ -116,3 +116,17 @@ std::string SUB::SetField(std::string_view list, int index, std::string_view new
     }
     return ReplaceChar(built, '\0', delimiter);
 }
+
+std::string ParameterListValueIn(std::string_view commandLine, std::string_view delimitedKey, std::string_view defaultText)
+{
+    if (delimitedKey.empty())
+        return std::string(defaultText);
+    const char delimiter = delimitedKey[0];
+    const std::string list = delimiter + std::string(commandLine) + delimiter;
+    return UnquoteText(Trim(SUB::Value(list, delimitedKey.substr(1), defaultText, "")), '"', true, false);
+}
+
+std::string ParameterListValue(std::string_view delimitedKey, std::string_view defaultText)
+{
+    return ParameterListValueIn(ProgramCommandLine(), delimitedKey, defaultText);
+}

@@ -27,3 +27,9 @@ public:
     // the new text holds the delimiter, the list takes the first delimiter it does not hold.
     static std::string SetField(std::string_view list, int index, std::string_view newText);
 };
+
+// Command line: the value of the key in delimitedKey (its first character is the delimiter) in the given
+// command line, trimmed and without double quotes.
+std::string ParameterListValueIn(std::string_view commandLine, std::string_view delimitedKey, std::string_view defaultText);
+// The same in the program's own command line.
+std::string ParameterListValue(std::string_view delimitedKey, std::string_view defaultText);

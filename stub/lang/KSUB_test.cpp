@@ -107,4 +107,26 @@ TEST(SubSetField, ChangesDelimiterWhenTextHoldsIt)
     EXPECT_EQ(kept, std::string(1, '\0') + all + std::string(1, '\0'));
 }
 
+struct ParameterCase {
+    const char* commandLine;
+    const char* delimitedKey;
+    const char* expected;
+};
+
+class UtilsParameterList : public testing::TestWithParam<ParameterCase> {};
+
+TEST_P(UtilsParameterList, ReadsKey)
+{
+    const ParameterCase& c = GetParam();
+    EXPECT_EQ(ParameterListValueIn(c.commandLine, c.delimitedKey, "dflt"), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(CommandLines, UtilsParameterList, testing::Values(
+    ParameterCase{"engine.exe /TH_ID=_5 /OriginExe=\"C:\\Program Files\\setup.exe\" /x", "/OriginExe",
+                  "C:\\Program Files\\setup.exe"},
+    ParameterCase{"engine.exe /originexe=C:\\a.exe", "/OriginExe", "C:\\a.exe"},
+    ParameterCase{"engine.exe /OriginExe= /x", "/OriginExe", ""},
+    ParameterCase{"engine.exe /x", "/OriginExe", "dflt"},
+    ParameterCase{"engine.exe /OriginExe=C:\\a.exe", "", "dflt"}));
+
 } // namespace

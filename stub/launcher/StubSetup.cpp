@@ -4,18 +4,17 @@
 #include "KDebug.h"
 #include "KMsgBox.h"
 #include "Process.h"
-#include "Stub.h"
-#include "StubAU.h"
+#include "StatusWindow.h"
 #include "StubParams.h"
 #include "StubSetupCore.h"
-#include "StubWin.h"
 #include "UnPack.h"
 #include "Utils.h"
 #include "UtilsWin.h"
 
+#include <utility>
+
 namespace {
 
-std::string extractFolder;
 std::string alternateExtractFolder;
 
 struct AlternateRoot {
@@ -98,44 +97,6 @@ private:
     std::string name_;
 };
 
-void DeleteShortcutWhen(const TSettings& settings, const TSwitchKey& remove, const std::string& link)
-{
-    if (settings.Read(remove) && !link.empty() && FileExists(link))
-        DeleteFileA(link.c_str());
-}
-
-// Starts the engine and waits for it and its dialog; true when the engine deleted the atom.
-bool RunEngine(const std::string& commandLine, bool foregroundOp)
-{
-    const TSettings& settings = AgentSettings();
-    const std::string startUpLink = settings.Read(Keys::StartUpLink);
-    const std::string updateLink = settings.Read(Keys::CheckforNewUpdateLink);
-    const std::string tag = ThreadTagOf(GetCurrentThreadId());
-    DebugPidLine("==== WinExec(Engine.exe) >>" + commandLine + "<<");
-
-    TCompletionAtom atom(CompletionAtomName(tag));
-    const WinHandle engine = StartProcess(commandLine, foregroundOp ? SW_SHOW : SW_HIDE);
-    ShowMainWindow(false);
-    if (!engine.Valid()) {
-        DebugPidLine("==== the setup engine could not be started: " + SystemErrorText());
-        SetStubExitCode(ExitNotInstalled);
-        return false;
-    }
-    WaitWithMessagePump(0, 1000);
-    WaitForProcess(engine.Get());
-    DWORD exitCode = 0;
-    SetStubExitCode(GetExitCodeProcess(engine.Get(), &exitCode) ? static_cast<int>(exitCode) : 0);
-    WaitWhileWindowExists(DialogClassName(tag).c_str(), nullptr);
-    WaitWithMessagePump(0, 1000);
-
-    const bool completed = !atom.Exists();
-    if (completed) {
-        DeleteShortcutWhen(settings, Keys::RemoveStartUpShortcut, startUpLink);
-        DeleteShortcutWhen(settings, Keys::RemoveCheckForNewUpdateShortcut, updateLink);
-    }
-    return completed;
-}
-
 // The error box of a package that failed its checks, with zlib's text for a damaged stream.
 void ReportBadPackage(const TLaunchTexts& texts, const std::string& zlibMessage)
 {
@@ -143,23 +104,32 @@ void ReportBadPackage(const TLaunchTexts& texts, const std::string& zlibMessage)
     MsgBoxError(0, text, texts.error, texts.charset, texts.buttons);
 }
 
-void RunWebSetup(const std::string&, const std::string&, const std::string&)
-{
-    DebugPidLine("RunWebSetup: web-delivered setups are not built yet; nothing was fetched or started");
-    SetStubExitCode(ExitNotInstalled);
-}
+// The disk prompt and the error boxes in the package's texts, the progress on the status window.
+class TStatusExtractView final : public TExtractView {
+public:
+    explicit TStatusExtractView(const TLaunchTexts& texts) : texts_(texts) {}
+    bool AskForDisk(const std::string& text) override
+    {
+        return MsgBoxOkCancel(0, text, texts_.attention, texts_.charset, texts_.buttons);
+    }
+    void ShowError(const std::string& text) override { MsgBoxError(0, text, "", texts_.charset, texts_.buttons); }
+    void AnswerAutoPlay() override { AnswerQueryCancelAutoPlay(); }
+    void ProgressStart(int total) override { ProgressCallback(0, 0, total, 0, 1, ""); }
+    void ProgressStep() override { ProgressCallback(1, 0, 0, 0, 0, ""); }
 
-void WriteWebAgentFile(const std::string& agentName)
-{
-    const std::string program = ProgramFilePath(false);
-    const std::string path = GetExtractFolder() + "\\" + agentName;
-    if (WriteFileBytes(path, WebAgentImage(ReadFileBytes(program, 0, 0)), 0, false))
-        CopyLastWriteTime(program, path);
-}
+private:
+    const TLaunchTexts& texts_;
+};
 
 } // namespace
 
-void StartSetup(HWND window)
+TSetupRun::~TSetupRun()
+{
+    if (!handedOver_)
+        RemoveExtractFolder();
+}
+
+void TSetupRun::Start(HWND window)
 {
     KillTimer(window, 1);
     const TGFileInfo& own = OwnInfo();
@@ -170,71 +140,111 @@ void StartSetup(HWND window)
         std::string location = own.WebLocation();
         if (!own.WebSkipLocal() && FileExists(ProgramFolder(true) + own.WebFileName()))
             location = ProgramFolder(false);
-        RunWebSetup(GetExtractFolder(), location, own.WebFileName());
+        RunWebSetup(ExtractFolder(), location, own.WebFileName());
     } else {
         const std::string spanned = TextParam("/SpanDiskFName1=");
         const std::string source = spanned.empty() ? ProgramFilePath(false) : spanned;
         const bool hidden = HasParam("/hide") || own.HiddenSetup();
-        LaunchSetup(GetExtractFolder(), source, agentName, ParamText(), !hidden);
+        Launch(ExtractFolder(), source, agentName, ParamText(), !hidden);
     }
     RemoveExtractFolder();
     PostQuitMessage(0);
 }
 
-bool LaunchSetup(std::string destDir, const std::string& source, const std::string& agentName, std::string params,
-                 bool foregroundOp)
+bool TSetupRun::Launch(std::string destDir, const std::string& source, const std::string& agentName,
+                       std::string params, bool foregroundOp)
 {
     bool result = false;
     const TGFileInfo info(source);
     if (info.ShowActivityBar())
         ShowActivityBar(true);
     SetStatusText(info.Text("s1"), info.FontName(), info.Charset(), info.FontSize());
-    if (!HasTempSpace(destDir, source) && FindAlternateTempRoot())
+    if (!HasTempSpace(destDir, info) && FindAlternateTempRoot())
         destDir = GetAlternateExtractFolder();
     DebugWriteLine("========= ForegroundOp=" + BoolText(foregroundOp) + " ==========");
 
-    if (foregroundOp && !ConfirmTempSpace(destDir, source, info)) {
-        SetStubExitCode(ExitDeclined);
+    if (foregroundOp && !ConfirmTempSpace(destDir, info)) {
+        exitCode_ = ExitDeclined;
     } else {
         const TLaunchTexts texts(info);
         if (foregroundOp)
             ShowMainWindow(true);
         WaitWithMessagePump(0, 1000);
-        bool checksumOK = false;
-        std::string runName, zlibMessage;
-        bool answer = true;
+        TStatusExtractView view(texts);
+        TExtractResult extracted;
+        std::string zlibMessage;
         try {
-            answer = ExtractPackage(source, destDir, agentName, checksumOK, ProgressCallback, texts.diskPrompt,
-                                    texts.attention, texts.buttons, texts.charset, ForcePrompt(), runName);
+            extracted = ExtractPackage({source, destDir, agentName, texts.diskPrompt, ForcePrompt()}, view);
         } catch (const EZLibError& e) {
-            checksumOK = false;
             zlibMessage = e.what();
         }
         WaitWithMessagePump(0, 1000);
-        if (!runName.empty() && checksumOK)
-            result = RunEngine(EngineCommandLine(destDir, runName, params, ThreadTagOf(GetCurrentThreadId()),
-                                                 ProgramFilePath(false), AutoUpdateProg()),
+        if (!extracted.RunName.empty() && extracted.ChecksumOK)
+            result = RunEngine(EngineCommandLine(destDir, extracted.RunName, params, ThreadTagOf(GetCurrentThreadId()),
+                                                 ProgramFilePath(false), OwnInfo().AutoUpdateProg()),
                                foregroundOp);
         else
-            SetStubExitCode(answer ? ExitNotInstalled : ExitDeclined);
-        if (!checksumOK)
+            exitCode_ = extracted.Answer ? ExitNotInstalled : ExitDeclined;
+        if (!extracted.ChecksumOK)
             ReportBadPackage(texts, zlibMessage);
     }
     RemoveAlternateExtractFolder();
     return result;
 }
 
-std::string GetExtractFolder()
+// Starts the engine and waits for it and its dialog; true when the engine deleted the atom.
+bool TSetupRun::RunEngine(const std::string& commandLine, bool foregroundOp)
 {
-    if (extractFolder.empty())
-        extractFolder = MakeFreshFolder(ExtractFolderPathFor(TempFolder(true), ProgramDosDate()));
-    return extractFolder;
+    completion_.BeforeEngine();
+    const std::string tag = ThreadTagOf(GetCurrentThreadId());
+    DebugPidLine("==== WinExec(Engine.exe) >>" + commandLine + "<<");
+
+    TCompletionAtom atom(CompletionAtomName(tag));
+    const WinHandle engine = StartProcess(commandLine, foregroundOp ? SW_SHOW : SW_HIDE);
+    ShowMainWindow(false);
+    if (!engine.Valid()) {
+        DebugPidLine("==== the setup engine could not be started: " + SystemErrorText());
+        exitCode_ = ExitNotInstalled;
+        return false;
+    }
+    WaitWithMessagePump(0, 1000);
+    WaitForProcess(engine.Get());
+    DWORD exitCode = 0;
+    exitCode_ = GetExitCodeProcess(engine.Get(), &exitCode) ? static_cast<int>(exitCode) : 0;
+    WaitWhileWindowExists(DialogClassName(tag).c_str(), nullptr);
+    WaitWithMessagePump(0, 1000);
+
+    const bool completed = !atom.Exists();
+    if (completed)
+        completion_.Completed();
+    return completed;
 }
 
-void RemoveExtractFolder()
+void TSetupRun::RunWebSetup(const std::string&, const std::string&, const std::string&)
 {
-    if (!extractFolder.empty())
-        DeleteFolderTree(extractFolder, true);
+    DebugPidLine("RunWebSetup: web-delivered setups are not built yet; nothing was fetched or started");
+    exitCode_ = ExitNotInstalled;
+}
+
+void TSetupRun::WriteWebAgentFile(const std::string& agentName)
+{
+    const std::string program = ProgramFilePath(false);
+    const std::string path = ExtractFolder() + "\\" + agentName;
+    if (WriteFileBytes(path, WebAgentImage(ReadFileBytes(program, 0, 0)), 0, false))
+        CopyLastWriteTime(program, path);
+}
+
+std::string TSetupRun::ExtractFolder()
+{
+    if (extractFolder_.empty())
+        extractFolder_ = MakeFreshFolder(ExtractFolderPathFor(TempFolder(true), ProgramDosDate()));
+    return extractFolder_;
+}
+
+void TSetupRun::RemoveExtractFolder()
+{
+    if (!extractFolder_.empty())
+        DeleteFolderTree(std::exchange(extractFolder_, {}), true);
 }
 
 bool FindAlternateTempRoot()
@@ -259,13 +269,12 @@ void RemoveAlternateExtractFolder()
         DeleteFolderTree(alternateExtractFolder, true);
 }
 
-bool HasTempSpace(const std::string& dir, const std::string& source)
+bool HasTempSpace(const std::string& dir, const TGFileInfo& info)
 {
-    return TGFileInfo(source).SpaceRequired(dir) < DiskFreeBytes(dir) && FolderExists(dir);
+    return info.SpaceRequired(dir) < DiskFreeBytes(dir) && FolderExists(dir);
 }
 
-// The package is the one Info describes; its file is not read again.
-bool ConfirmTempSpace(const std::string& dir, const std::string&, const TGFileInfo& info)
+bool ConfirmTempSpace(const std::string& dir, const TGFileInfo& info)
 {
     const double need = info.SpaceRequired(dir);
     const TSpaceTexts texts{info.Text("s2"), info.Text("s3"), info.Text("s4"), info.Text("s5"), info.Text("s6")};
@@ -276,31 +285,11 @@ bool ConfirmTempSpace(const std::string& dir, const std::string&, const TGFileIn
                          info.Text("BtnText"));
 }
 
-WinHandle StartProcess(const std::string& commandLine, int show)
-{
-    STARTUPINFOA startup{};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESHOWWINDOW;
-    startup.wShowWindow = static_cast<WORD>(show);
-    PROCESS_INFORMATION started{};
-    std::string line = commandLine;
-    if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &started))
-        return WinHandle();
-    CloseHandle(started.hThread);
-    return WinHandle(started.hProcess);
-}
-
-void WaitForProcess(HANDLE process)
-{
-    DWORD code = 0;
-    while (GetExitCodeProcess(process, &code) && code == STILL_ACTIVE)
-        WaitWithMessagePump(0, 500);
-}
-
-void StartFromCopy()
+void TSetupRun::StartFromCopy()
 {
     const std::string program = ProgramFilePath(false);
-    const std::string copy = YCopyPathFor(GetExtractFolder(), program);
+    const std::string copy = YCopyPathFor(ExtractFolder(), program);
+    handedOver_ = true;
     CopyFileA(program.c_str(), copy.c_str(), FALSE);
     StartProcess(YCopyCommandLine(copy, ParamText(), program), SW_HIDE);
 }

@@ -47,9 +47,7 @@ std::string EngineCommandLine(std::string_view destDir, std::string_view runName
 std::string WebAgentImage(std::string program)
 {
     if (program.size() >= PackageEndOffset + 8) {
-        std::uint32_t low = 0;
-        for (int i = 3; i >= 0; --i)
-            low = low << 8 | static_cast<unsigned char>(program[PackageEndOffset + 4 + i]);
+        const std::uint32_t low = LoadU32(program, PackageEndOffset + 4);
         // A mark of 0 is no mark: the whole program is kept.
         if (low > 0 && low < program.size() && program.size() - low < 10000)
             program.resize(low);

@@ -2,8 +2,11 @@
 
 #include "KSUB.h"
 #include "PackageTokens.h"
+#include "PathText.h"
 #include "SLangId.h"
 #include "Utils.h"
+
+#include <array>
 
 namespace {
 
@@ -46,13 +49,55 @@ const KeyText* FindKey(std::string_view key)
 // The language entry of the process: empty until the first text lookup, then an entry or "*".
 std::string languageChoice;
 
-std::string FileNamePart(std::string_view path)
+std::unique_ptr<TGFileInfo> ownInfo;
+
+// "|" + each field + "|", the fields in their positions.
+template <std::size_t N>
+std::string EncodeRecord(const std::array<std::string, N>& fields)
 {
-    const std::size_t cut = path.find_last_of("\\:");
-    return std::string(cut == std::string_view::npos ? path : path.substr(cut + 1));
+    std::string record = "|";
+    for (const std::string& field : fields)
+        record += field + "|";
+    return record;
 }
 
 } // namespace
+
+std::string EncodeLanguageBlock(const std::vector<TLanguageEntry>& entries)
+{
+    if (entries.empty())
+        return {};
+    std::string block = "\x02";
+    for (const TLanguageEntry& entry : entries) {
+        block += "\x01" + entry.name + "\x01";
+        for (const TLanguageItem& item : entry.items)
+            block += item.key + "=" + item.value + "\x01";
+        block += "\x02";
+    }
+    return block;
+}
+
+std::string EncodeAgentRecord(const TAgentRecord& record)
+{
+    std::array<std::string, 5> fields;
+    fields[AgentLocationField] = record.location;
+    fields[AgentInfoFileField] = record.infoFile;
+    fields[AgentFileField] = record.agentFile;
+    fields[AgentTokenField] = record.token;
+    fields[AgentHiddenField] = record.hidden ? "1" : "0";
+    return EncodeRecord(fields);
+}
+
+std::string EncodeWebRecord(const TWebRecord& record)
+{
+    std::array<std::string, 5> fields;
+    fields[WebLocationField] = record.location;
+    fields[WebFileField] = record.file;
+    fields[WebSkipLocalField] = record.skipLocal ? "1" : "0";
+    fields[WebTokenField] = record.token;
+    fields[WebSizeField] = std::to_string(record.size);
+    return EncodeRecord(fields);
+}
 
 bool IsLanguageKey(std::string_view key) { return FindKey(key) != nullptr; }
 
@@ -95,29 +140,29 @@ double TGFileInfo::SpaceRequiredForCluster(std::uint64_t clusterSize) const
     return trailer_.SpaceRequired(SpaceEntryForCluster(clusterSize));
 }
 
-std::string TGFileInfo::AgentLocation() const { return SUB::Field(agentRecord_, 0, ""); }
-std::string TGFileInfo::InfoFileName() const { return FileNamePart(SUB::Field(agentRecord_, 1, "")); }
+std::string TGFileInfo::AgentLocation() const { return SUB::Field(agentRecord_, AgentLocationField, ""); }
+std::string TGFileInfo::InfoFileName() const { return FileNameOf(SUB::Field(agentRecord_, AgentInfoFileField, "")); }
 std::string TGFileInfo::OriginalFileName() const { return TextBefore(InfoFileName(), ".", InfoFileName()) + ".original"; }
-std::string TGFileInfo::AgentFileName() const { return SUB::Field(agentRecord_, 2, ""); }
+std::string TGFileInfo::AgentFileName() const { return SUB::Field(agentRecord_, AgentFileField, ""); }
 
 std::string TGFileInfo::AgentToken(bool plain) const
 {
-    const std::string stored = SUB::Field(agentRecord_, 3, "");
+    const std::string stored = SUB::Field(agentRecord_, AgentTokenField, "");
     return plain ? DescrambleToken(stored) : stored;
 }
 
-bool TGFileInfo::HiddenSetup() const { return SUB::Field(agentRecord_, 4, "") == "1"; }
-std::string TGFileInfo::WebLocation() const { return SUB::Field(webRecord_, 0, ""); }
-std::string TGFileInfo::WebFileName() const { return SUB::Field(webRecord_, 1, ""); }
-bool TGFileInfo::WebSkipLocal() const { return SUB::Field(webRecord_, 2, "") == "1"; }
+bool TGFileInfo::HiddenSetup() const { return SUB::Field(agentRecord_, AgentHiddenField, "") == "1"; }
+std::string TGFileInfo::WebLocation() const { return SUB::Field(webRecord_, WebLocationField, ""); }
+std::string TGFileInfo::WebFileName() const { return SUB::Field(webRecord_, WebFileField, ""); }
+bool TGFileInfo::WebSkipLocal() const { return SUB::Field(webRecord_, WebSkipLocalField, "") == "1"; }
 
 std::string TGFileInfo::WebToken(bool plain) const
 {
-    const std::string stored = SUB::Field(webRecord_, 3, "");
+    const std::string stored = SUB::Field(webRecord_, WebTokenField, "");
     return plain ? DescrambleToken(stored) : stored;
 }
 
-std::string TGFileInfo::WebFileSize() const { return SUB::Field(webRecord_, 4, ""); }
+std::string TGFileInfo::WebFileSize() const { return SUB::Field(webRecord_, WebSizeField, ""); }
 
 bool TGFileInfo::SameWebToken(const TGFileInfo& other) const { return WebToken(true) == other.WebToken(true); }
 
@@ -137,3 +182,13 @@ int TGFileInfo::FontSize() const { return StrToIntDef(Text("FontSize", "8"), 8);
 std::string TGFileInfo::FontName() const { return Text("FontName", "Tahoma"); }
 
 void TGFileInfo::ForgetLanguageChoice() { languageChoice.clear(); }
+
+const TGFileInfo& OwnInfo()
+{
+    static const TGFileInfo none("");
+    return ownInfo ? *ownInfo : none;
+}
+
+TOwnInfoHolder::TOwnInfoHolder(const std::string& programPath) { ownInfo = std::make_unique<TGFileInfo>(programPath); }
+
+TOwnInfoHolder::~TOwnInfoHolder() { ownInfo.reset(); }

@@ -4,8 +4,41 @@
 
 #include "PackageLayout.h"
 
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
+
+// The text blocks: the language block (entries "\x01" + name + "\x01" + key=value fields each
+// ending in "\x01", each entry ending in "\x02", the block starting with "\x02"), and the agent
+// and web records, delimited lists with their fields in these positions. The setup builder
+// writes them with the encoders below; TGFileInfo reads them.
+enum AgentRecordField : int { AgentLocationField, AgentInfoFileField, AgentFileField, AgentTokenField, AgentHiddenField };
+enum WebRecordField : int { WebLocationField, WebFileField, WebSkipLocalField, WebTokenField, WebSizeField };
+
+struct TLanguageItem {
+    std::string key, value;
+};
+struct TLanguageEntry {
+    std::string name;
+    std::vector<TLanguageItem> items;
+};
+// Encoded, a token is in its stored (scrambled) form.
+struct TAgentRecord {
+    std::string location, infoFile, agentFile, token;
+    bool hidden = false;
+};
+struct TWebRecord {
+    std::string location, file, token;
+    bool skipLocal = false;
+    std::uint64_t size = 0;
+};
+
+// An empty text for no entries.
+std::string EncodeLanguageBlock(const std::vector<TLanguageEntry>& entries);
+std::string EncodeAgentRecord(const TAgentRecord& record);
+std::string EncodeWebRecord(const TWebRecord& record);
 
 // The keys of a language entry and the stub's built-in text for each (empty for an unknown key).
 bool IsLanguageKey(std::string_view key);
@@ -67,4 +100,16 @@ private:
 
     TTrailer trailer_;
     std::string languageBlock_, agentRecord_, webRecord_;
+};
+
+// OwnInfo: the package information of the running program's file, held by the program start for
+// the whole run; an empty package while none is held.
+const TGFileInfo& OwnInfo();
+
+class TOwnInfoHolder {
+public:
+    explicit TOwnInfoHolder(const std::string& programPath);
+    ~TOwnInfoHolder();
+    TOwnInfoHolder(const TOwnInfoHolder&) = delete;
+    TOwnInfoHolder& operator=(const TOwnInfoHolder&) = delete;
 };

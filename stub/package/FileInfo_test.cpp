@@ -83,6 +83,16 @@ TEST_F(FileInfoTest, AgentRecordFields)
     EXPECT_EQ(info.WebLocation(), "");  // two text blocks: no web record
 }
 
+// The settings files are opened in the agent's folder: a name from the package never leads out of it.
+TEST_F(FileInfoTest, InfoFileNameKeepsOnlyTheLastPartOfAForwardSlashPath)
+{
+    PackageParts p;
+    p.agent = "|loc|../../Windows/Prod.info|";
+    const TGFileInfo info{MemorySource(Package(p))};
+    EXPECT_EQ(info.InfoFileName(), "Prod.info");
+    EXPECT_EQ(info.OriginalFileName(), "Prod.original");
+}
+
 TEST_F(FileInfoTest, MissingFieldsReadEmpty)
 {
     PackageParts p;

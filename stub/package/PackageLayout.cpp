@@ -8,12 +8,6 @@
 
 namespace {
 
-std::uint32_t LoadU32(const std::uint8_t* p)
-{
-    return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
-           static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
-}
-
 bool ReadU32At(const PackageSource& file, std::uint64_t offset, std::uint32_t& value)
 {
     std::uint8_t raw[4];
@@ -229,6 +223,17 @@ FileRecord ParseFileRecord(std::string_view content)
         record.name = TextBefore(record.name, "*", "");
     }
     return record;
+}
+
+std::uint32_t LoadU32(const std::uint8_t* p)
+{
+    return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+           static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+}
+
+std::uint32_t LoadU32(std::string_view bytes, std::size_t offset)
+{
+    return LoadU32(reinterpret_cast<const std::uint8_t*>(bytes.data() + offset));
 }
 
 bool IsPlainFileName(std::string_view name)

@@ -140,6 +140,10 @@ std::string PartFileName(std::string_view base, int part);
 std::uint32_t DosDateTimeOf(const DateTimeParts& parts);
 DateTimeParts PartsOfDosDateTime(std::uint32_t dosDate);
 
+// The little-endian 32-bit number at p; at offset of bytes, which holds at least offset + 4.
+std::uint32_t LoadU32(const std::uint8_t* p);
+std::uint32_t LoadU32(std::string_view bytes, std::size_t offset);
+
 // ---- Writing (the setup builder and the agent file writers) ----
 
 std::string EncodeTrailer(const TTrailer& trailer);

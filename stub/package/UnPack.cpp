@@ -2,8 +2,6 @@
 
 #include "Files.h"
 #include "KDebug.h"
-#include "KMsgBox.h"
-#include "StubWin.h"
 #include "UtilsWin.h"
 
 namespace {
@@ -26,11 +24,7 @@ private:
 
 class TSystemExtractHost final : public TExtractHost {
 public:
-    TSystemExtractHost(ProgressObserver progress, const std::string& caption, const std::string& buttons,
-                       std::uint8_t charset)
-        : progress_(progress), caption_(caption), buttons_(buttons), charset_(charset)
-    {
-    }
+    explicit TSystemExtractHost(TExtractView& view) : view_(view) {}
 
     bool FileExists(const std::string& path) override { return ::FileExists(path); }
     std::unique_ptr<PackageSource> OpenSource(const std::string& path) override { return OpenPackageSource(path); }
@@ -50,9 +44,9 @@ public:
     double FreeBytes(const std::string& path) override { return DiskFreeBytes(path); }
     std::string LastErrorText() override { return SystemErrorText(); }
     void EjectDisk(const std::string& path) override { EjectCdDrive(path); }
-    bool AskForDisk(const std::string& text) override { return MsgBoxOkCancel(0, text, caption_, charset_, buttons_); }
-    void ShowError(const std::string& text) override { MsgBoxError(0, text, "", charset_, buttons_); }
-    void AnswerAutoPlay() override { AnswerQueryCancelAutoPlay(); }
+    bool AskForDisk(const std::string& text) override { return view_.AskForDisk(text); }
+    void ShowError(const std::string& text) override { view_.ShowError(text); }
+    void AnswerAutoPlay() override { view_.AnswerAutoPlay(); }
     // Pending messages are dispatched at most every few milliseconds: often enough for a window
     // that answers at once, rarely enough that a 64 KiB read is not dwarfed by a round trip to
     // the window system for every one of them.
@@ -65,33 +59,22 @@ public:
         }
     }
     void Wait(int milliseconds) override { WaitWithMessagePump(0, milliseconds); }
-    void ProgressStart(int total) override { progress_(0, 0, total, 0, 1, ""); }
-    void ProgressStep() override { progress_(1, 0, 0, 0, 0, ""); }
+    void ProgressStart(int total) override { view_.ProgressStart(total); }
+    void ProgressStep() override { view_.ProgressStep(); }
     void Debug(const std::string& line) override { DebugWriteLine(line); }
     std::int64_t Milliseconds() override { return MillisecondClock(); }
 
 private:
     static constexpr DWORD DispatchIntervalMs = 10;
 
-    ProgressObserver progress_;
-    const std::string& caption_;
-    const std::string& buttons_;
-    std::uint8_t charset_;
+    TExtractView& view_;
     DWORD lastDispatch_ = GetTickCount() - DispatchIntervalMs;
 };
 
 } // namespace
 
-bool ExtractPackage(const std::string& source, const std::string& destDir, const std::string& agentName,
-                    bool& checksumOK, ProgressObserver progress, const std::string& diskPrompt,
-                    const std::string& caption, const std::string& buttons, std::uint8_t charset, bool forcePrompt,
-                    std::string& runName)
+TExtractResult ExtractPackage(const TExtractRequest& request, TExtractView& view)
 {
-    TSystemExtractHost host(progress, caption, buttons, charset);
-    checksumOK = false;
-    runName.clear();
-    const TExtractResult result = ExtractPackageWith(host, source, destDir, agentName, diskPrompt, forcePrompt);
-    checksumOK = result.ChecksumOK;
-    runName = result.RunName;
-    return result.Answer;
+    TSystemExtractHost host(view);
+    return ExtractPackageWith(host, request);
 }

@@ -1,19 +1,25 @@
-// ExtractPackage: the extraction of a package into a folder by the running program, with the
-// status window's progress, its disk prompt and its error boxes.
+// ExtractPackage: the extraction of a package into a folder by the running program, over the
+// system's files, with what the user sees of it left to the caller.
 #pragma once
 
-#include "KProgBar.h"
 #include "UnPackCore.h"
 #include "ZLibOpen.h"
 
-#include <cstdint>
 #include <string>
 
-// Extracts source into destDir (see ExtractPackageWith). The disk prompt shows diskPrompt
-// with caption and buttons in the character set charset; progress gets the start and step
-// events. Returns false when the user cancelled a disk prompt. EZLibError leaves it when a
-// record's zlib stream is damaged.
-bool ExtractPackage(const std::string& source, const std::string& destDir, const std::string& agentName,
-                    bool& checksumOK, ProgressObserver progress, const std::string& diskPrompt,
-                    const std::string& caption, const std::string& buttons, std::uint8_t charset, bool forcePrompt,
-                    std::string& runName);
+// What the extraction shows the user: the progress, the disk prompt and its error boxes.
+class TExtractView {
+public:
+    virtual ~TExtractView() = default;
+    // The disk prompt: true for OK.
+    virtual bool AskForDisk(const std::string& text) = 0;
+    virtual void ShowError(const std::string& text) = 0;
+    // From now on an inserted disk does not start its autoplay.
+    virtual void AnswerAutoPlay() = 0;
+    virtual void ProgressStart(int total) = 0;
+    virtual void ProgressStep() = 0;
+};
+
+// Extracts request.source into request.destDir (see ExtractPackageWith). Answer is false when the
+// user cancelled a disk prompt. EZLibError leaves it when a record's zlib stream is damaged.
+TExtractResult ExtractPackage(const TExtractRequest& request, TExtractView& view);

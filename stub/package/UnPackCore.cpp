@@ -207,8 +207,7 @@ private:
             std::uint8_t raw[4];
             if (pos > blocksEnd || blocksEnd - pos < 4 || file.ReadAt(pos, raw, 4) != 4)
                 return false;
-            const auto length = static_cast<std::int32_t>(std::uint32_t(raw[0]) | std::uint32_t(raw[1]) << 8 |
-                                                          std::uint32_t(raw[2]) << 16 | std::uint32_t(raw[3]) << 24);
+            const auto length = static_cast<std::int32_t>(LoadU32(raw));
             const auto size = static_cast<std::uint64_t>(std::llabs(static_cast<long long>(length)));
             if (size > blocksEnd - pos - 4)
                 return false;
@@ -304,10 +303,10 @@ private:
 
 } // namespace
 
-TExtractResult ExtractPackageWith(TExtractHost& host, const std::string& source, const std::string& destDir,
-                                  const std::string& agentName, const std::string& diskPrompt, bool forcePrompt)
+TExtractResult ExtractPackageWith(TExtractHost& host, const TExtractRequest& request)
 {
-    return TUnPacker(host, source, destDir, agentName, diskPrompt, forcePrompt).Run();
+    return TUnPacker(host, request.source, request.destDir, request.agentName, request.diskPrompt, request.forcePrompt)
+        .Run();
 }
 
 int ExtractWriteFailures() { return writeFailures; }

@@ -70,12 +70,17 @@ constexpr std::size_t ExtractReadSize = 65536;
 // Record headers longer than this are not kept: such a record is refused like a bad name.
 constexpr std::size_t RecordHeaderLimit = 65536;
 
-// Extracts source (a setup file, or the ".001" part of a spanned set) into destDir. agentName,
-// when its file name is not empty, asks for an update agent file there; diskPrompt is the text
-// of the disk prompt with "<DISK_NUM>" for the part number; forcePrompt asks for every further
-// part. EZLibError leaves it when a record's zlib stream is damaged.
-TExtractResult ExtractPackageWith(TExtractHost& host, const std::string& source, const std::string& destDir,
-                                  const std::string& agentName, const std::string& diskPrompt, bool forcePrompt);
+// What to extract: source (a setup file, or the ".001" part of a spanned set) into destDir.
+// agentName, when its file name is not empty, asks for an update agent file there; diskPrompt is
+// the text of the disk prompt with "<DISK_NUM>" for the part number; forcePrompt asks for every
+// further part.
+struct TExtractRequest {
+    std::string source, destDir, agentName, diskPrompt;
+    bool forcePrompt = false;
+};
+
+// EZLibError leaves it when a record's zlib stream is damaged.
+TExtractResult ExtractPackageWith(TExtractHost& host, const TExtractRequest& request);
 
 // Failed file writes of the process, of which only the first is shown.
 int ExtractWriteFailures();

@@ -173,8 +173,8 @@ protected:
 
     TExtractResult Extract(const std::string& source, const std::string& agentName = "", bool forcePrompt = false)
     {
-        return ExtractPackageWith(host_, source, Dest, agentName,
-                                  "Please insert <B>DISK #<DISK_NUM></B> and press OK to continue", forcePrompt);
+        return ExtractPackageWith(
+            host_, {source, Dest, agentName, "Please insert <B>DISK #<DISK_NUM></B> and press OK to continue", forcePrompt});
     }
 
     std::map<std::string, std::string> Extracted() const

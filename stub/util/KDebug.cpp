@@ -1,8 +1,7 @@
 #include "KDebug.h"
 
-#include "Files.h"
 #include "KDebugCore.h"
-#include "UtilsWin.h"
+#include "Platform.h"
 
 #include <exception>
 
@@ -61,20 +60,6 @@ DebugOutput& Output()
     return output;
 }
 
-struct RunLogState {
-    bool enabled = false;
-    std::string indent = "   ";
-};
-
-RunLogState runLog;
-
-struct Partner {
-    HWND window = nullptr;
-    UINT message = 0;
-};
-
-Partner partner;
-
 } // namespace
 
 void DebugWrite(std::string_view text)
@@ -91,30 +76,9 @@ void DebugWriteLine(std::string_view text)
     out.buffer.WriteLine(text);
 }
 
-void SetRunLogEnabled(bool enabled) { runLog.enabled = enabled; }
+void DebugPidLine(std::string_view text) { DebugWriteLine(std::to_string(CurrentProcessId()) + " " + std::string(text)); }
 
-std::string RunLogPath()
-{
-    static const std::string path = ProgramFolder(true) + RunLogFileName(ProgramFilePath(false));
-    return path;
-}
-
-void SetRunLogIndent(std::string_view indent) { runLog.indent = indent; }
-
-void WriteRunLog(std::string_view message)
-{
-    if (!runLog.enabled)
-        return;
-    AppendFileBytes(RunLogPath(), RunLogLine(LocalNow(), GetCurrentThreadId(), runLog.indent, message), 0);
-}
-
-void SetPartner(HWND window, UINT message)
-{
-    partner.window = window;
-    partner.message = message;
-}
-
-void PostToPartner(WPARAM code, LPARAM value)
+void PostToPartner(const TPartner& partner, WPARAM code, LPARAM value)
 {
     if (partner.window && partner.message)
         PostMessageA(partner.window, partner.message, code, value);

@@ -1,6 +1,6 @@
 // The program's diagnostics: the debug output, forwarded in pieces of at most 128 bytes to a
-// ".KDebug." viewer window when one runs (and dropped otherwise), the run log next to the program,
-// and the relay of status codes to a partner window.
+// ".KDebug." viewer window when one runs (and dropped otherwise), and the relay of status codes
+// to a partner window. The run log is RunLog's.
 #pragma once
 
 #include <windows.h>
@@ -11,15 +11,13 @@
 // The program's text output: Write keeps text until the buffer is full or the line ends.
 void DebugWrite(std::string_view text);
 void DebugWriteLine(std::string_view text);
-
-// The run log "X_" + program name + ".log" in the program's folder: one time-stamped line per
-// call while enabled; a line that cannot be written is lost silently.
-void SetRunLogEnabled(bool enabled);
-void WriteRunLog(std::string_view message);
-std::string RunLogPath();
-void SetRunLogIndent(std::string_view indent);
+// A debug output line that begins with the decimal process id and a blank.
+void DebugPidLine(std::string_view text);
 
 // The window registered with the agent and the message it wants; nothing is posted while
 // either is 0.
-void SetPartner(HWND window, UINT message);
-void PostToPartner(WPARAM code, LPARAM value);
+struct TPartner {
+    HWND window = nullptr;
+    UINT message = 0;
+};
+void PostToPartner(const TPartner& partner, WPARAM code, LPARAM value);

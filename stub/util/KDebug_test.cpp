@@ -1,6 +1,8 @@
 #include "KDebug.h"
 
 #include "Files.h"
+#include "RunLog.h"
+#include "TestWindow.h"
 #include "UtilsWin.h"
 
 #include <gtest/gtest.h>
@@ -29,19 +31,12 @@ public:
     DebugViewerWindow()
     {
         debugMessage = RegisterWindowMessageA(".K_DebugMsg.");
-        WNDCLASSA wc{};
-        wc.lpfnWndProc = ViewerProc;
-        wc.hInstance = GetModuleHandleA(nullptr);
-        wc.lpszClassName = ".KDebug.";
-        RegisterClassA(&wc);
-        window_ = CreateWindowExA(0, wc.lpszClassName, "viewer", 0, 0, 0, 10, 10, nullptr, nullptr, wc.hInstance, nullptr);
         received.clear();
     }
-    ~DebugViewerWindow() { DestroyWindow(window_); }
-    HWND Get() const { return window_; }
+    HWND Get() const { return window_.Get(); }
 
 private:
-    HWND window_;
+    TestWindow window_{".KDebug.", ViewerProc, TestWindow::TopLevel, "viewer"};
 };
 
 TEST(DebugOutput, LongLineReachesTheViewerInThreePieces)
@@ -113,15 +108,16 @@ TEST(Partner, StatusCodesArePostedOnlyWhenRegistered)
     const HWND window = CreateWindowExA(0, "STATIC", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
     ASSERT_NE(window, nullptr);
     MSG msg;
-    PostToPartner(40, 1);
+    TPartner partner;
+    PostToPartner(partner, 40, 1);
     EXPECT_FALSE(PeekMessageA(&msg, window, 0, 0, PM_REMOVE));
-    SetPartner(window, WM_APP + 7);
-    PostToPartner(41, 2);
+    partner = {window, WM_APP + 7};
+    PostToPartner(partner, 41, 2);
     ASSERT_TRUE(PeekMessageA(&msg, window, WM_APP + 7, WM_APP + 7, PM_REMOVE));
     EXPECT_EQ(msg.wParam, 41u);
     EXPECT_EQ(msg.lParam, 2);
-    SetPartner(window, 0);
-    PostToPartner(42, 1);
+    partner = {window, 0};
+    PostToPartner(partner, 42, 1);
     EXPECT_FALSE(PeekMessageA(&msg, window, 0, 0, PM_REMOVE));
     DestroyWindow(window);
 }

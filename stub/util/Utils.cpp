@@ -1,7 +1,5 @@
 #include "Utils.h"
 
-#include "KSUB.h"
-
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -9,7 +7,7 @@
 
 namespace {
 
-const char MonthList[] = "||JAN|FEB|MAR|APR|MAY|JUN|JUL|AUG|SEP|OCT|NOV|DEC|";
+const char* const MonthNames[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN", "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
 const char DigitTable[] = "0123456789ABCDEF";
 const std::string_view ScrambleMarker = "Scrambled=01";
 
@@ -315,7 +313,7 @@ TDateTime EncodeDateTime(const DateTimeParts& p)
 std::string DateText(TDateTime value)
 {
     const DateTimeParts p = DecodeDateTime(value);
-    return TwoDigits(p.day) + "-" + SUB::Field(MonthList, p.month, "") + "-" + IntToZeroPadded(p.year, 4);
+    return TwoDigits(p.day) + "-" + MonthNames[p.month - 1] + "-" + IntToZeroPadded(p.year, 4);
 }
 
 static std::string TimeText(const DateTimeParts& p, std::string_view separator)
@@ -412,20 +410,4 @@ std::string ScrambleTextWithKey(std::string_view text, int key)
     if (text.empty() || StartsWith(ScrambleMarker, text, false))
         return std::string(text);
     return std::string(ScrambleMarker) + static_cast<char>(key) + Transform(std::string(text), key);
-}
-
-// ---- Command line -------------------------------------------------------------------------
-
-std::string ParameterListValueIn(std::string_view commandLine, std::string_view delimitedKey, std::string_view defaultText)
-{
-    if (delimitedKey.empty())
-        return std::string(defaultText);
-    const char delimiter = delimitedKey[0];
-    const std::string list = delimiter + std::string(commandLine) + delimiter;
-    return UnquoteText(Trim(SUB::Value(list, delimitedKey.substr(1), defaultText, "")), '"', true, false);
-}
-
-std::string ParameterListValue(std::string_view delimitedKey, std::string_view defaultText)
-{
-    return ParameterListValueIn(ProgramCommandLine(), delimitedKey, defaultText);
 }

@@ -226,10 +226,8 @@ std::uint16_t QueryCancelAutoPlayId() { return queryCancelAutoPlay; }
 int ScreenPixelsPerInch()
 {
     static const int ppi = [] {
-        HDC screen = GetDC(nullptr);
-        const int value = GetDeviceCaps(screen, LOGPIXELSY);
-        ReleaseDC(nullptr, screen);
-        return value;
+        const WindowDC screen(nullptr);
+        return GetDeviceCaps(screen.Get(), LOGPIXELSY);
     }();
     return ppi;
 }

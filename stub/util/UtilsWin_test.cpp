@@ -2,6 +2,7 @@
 
 #include "Files.h"
 #include "ScratchFolder.h"
+#include "TestWindow.h"
 #include "Utils.h"
 
 #include <gtest/gtest.h>
@@ -141,19 +142,12 @@ LRESULT CALLBACK CountingProc(HWND window, UINT message, WPARAM wParam, LPARAM l
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
-HWND MessageWindow()
-{
-    WNDCLASSA wc{};
-    wc.lpfnWndProc = CountingProc;
-    wc.hInstance = GetModuleHandleA(nullptr);
-    wc.lpszClassName = "UtilsWinTestCounter";
-    RegisterClassA(&wc);
-    return CreateWindowExA(0, wc.lpszClassName, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
-}
+const char CounterClass[] = "UtilsWinTestCounter";
 
 TEST(Waits, WaitDispatchesMessagesForItsWholeTime)
 {
-    const HWND window = MessageWindow();
+    const TestWindow counter(CounterClass, CountingProc);
+    const HWND window = counter.Get();
     ASSERT_NE(window, nullptr);
     dispatched = 0;
     PostMessageA(window, WM_APP + 1, 0, 0);
@@ -164,17 +158,15 @@ TEST(Waits, WaitDispatchesMessagesForItsWholeTime)
     EXPECT_EQ(dispatched, 2);
     EXPECT_GE(elapsed, 100);
     EXPECT_LT(elapsed, 1000);
-    DestroyWindow(window);
 }
 
 TEST(Waits, ShortWaitPumpsAtLeastOnce)
 {
-    const HWND window = MessageWindow();
+    const TestWindow counter(CounterClass, CountingProc);
     dispatched = 0;
-    PostMessageA(window, WM_APP + 1, 0, 0);
+    PostMessageA(counter.Get(), WM_APP + 1, 0, 0);
     WaitWithMessagePump(0, 0);
     EXPECT_EQ(dispatched, 1);
-    DestroyWindow(window);
 }
 
 TEST(Waits, QuitRequestSurvivesThePump)

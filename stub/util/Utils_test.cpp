@@ -264,28 +264,6 @@ TEST(UtilsScramble, LeavesWrongDirectionUnchanged)
     EXPECT_EQ(ScrambleText("Scrambled=01", false, false), "");  // a bare marker carries no key
 }
 
-struct ParameterCase {
-    const char* commandLine;
-    const char* delimitedKey;
-    const char* expected;
-};
-
-class UtilsParameterList : public testing::TestWithParam<ParameterCase> {};
-
-TEST_P(UtilsParameterList, ReadsKey)
-{
-    const ParameterCase& c = GetParam();
-    EXPECT_EQ(ParameterListValueIn(c.commandLine, c.delimitedKey, "dflt"), c.expected);
-}
-
-INSTANTIATE_TEST_SUITE_P(CommandLines, UtilsParameterList, testing::Values(
-    ParameterCase{"engine.exe /TH_ID=_5 /OriginExe=\"C:\\Program Files\\setup.exe\" /x", "/OriginExe",
-                  "C:\\Program Files\\setup.exe"},
-    ParameterCase{"engine.exe /originexe=C:\\a.exe", "/OriginExe", "C:\\a.exe"},
-    ParameterCase{"engine.exe /OriginExe= /x", "/OriginExe", ""},
-    ParameterCase{"engine.exe /x", "/OriginExe", "dflt"},
-    ParameterCase{"engine.exe /OriginExe=C:\\a.exe", "", "dflt"}));
-
 TEST(UtilsParameterList, OwnCommandLineNamesThisProgram)
 {
     EXPECT_NE(ProgramCommandLine().find("stubtext_test"), std::string::npos) << ProgramCommandLine();

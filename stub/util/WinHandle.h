@@ -38,8 +38,31 @@ private:
     H h_ = nullptr;
 };
 
-using WinHandle = WinOwner<HANDLE, CloseHandle>;   // files, processes, snapshots, devices
+using WinHandle = WinOwner<HANDLE, CloseHandle>;   // files, processes, threads, snapshots, devices
 using FindHandle = WinOwner<HANDLE, FindClose>;    // directory searches
+using LibraryHandle = WinOwner<HMODULE, FreeLibrary>;
+
+inline BOOL WINAPI DeleteFontObject(HFONT font) { return DeleteObject(font); }
+using FontHandle = WinOwner<HFONT, DeleteFontObject>;
+
+// A window's device context (the screen's for a null window), released with ReleaseDC.
+class WindowDC {
+public:
+    explicit WindowDC(HWND window) : window_(window), dc_(GetDC(window)) {}
+    ~WindowDC()
+    {
+        if (dc_)
+            ReleaseDC(window_, dc_);
+    }
+    WindowDC(const WindowDC&) = delete;
+    WindowDC& operator=(const WindowDC&) = delete;
+
+    HDC Get() const { return dc_; }
+
+private:
+    HWND window_;
+    HDC dc_;
+};
 
 class RegKey {
 public:

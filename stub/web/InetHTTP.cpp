@@ -1,13 +1,14 @@
 #include "InetHTTP.h"
 
 #include "UtilsWin.h"
-
-bool DownloadAbortFlag = false;
+#include "WinHandle.h"
 
 namespace {
 
+bool downloadAbortFlag = false;
+
 struct Binding {
-    HMODULE library = nullptr;
+    LibraryHandle library;
     bool released = false;
 };
 
@@ -15,18 +16,23 @@ Binding winINet;
 
 } // namespace
 
+void AbortDownload() { downloadAbortFlag = true; }
+
+bool DownloadAborted() { return downloadAbortFlag; }
+
+void ClearDownloadAbort() { downloadAbortFlag = false; }
+
 FARPROC WinINetFunction(const char* name)
 {
     if (winINet.released)
         return nullptr;
-    if (!winINet.library)
-        winINet.library = LoadSystemLibrary("WinINet.dll");
-    return winINet.library ? GetProcAddress(winINet.library, name) : nullptr;
+    if (!winINet.library.Valid())
+        winINet.library = LibraryHandle(LoadSystemLibrary("WinINet.dll"));
+    return winINet.library.Valid() ? GetProcAddress(winINet.library.Get(), name) : nullptr;
 }
 
 void ReleaseWinINet()
 {
-    if (winINet.library)
-        FreeLibrary(winINet.library);
-    winINet = Binding{nullptr, true};
+    winINet.library.Reset();
+    winINet.released = true;
 }

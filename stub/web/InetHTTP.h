@@ -5,9 +5,12 @@
 
 #include <windows.h>
 
-// True asks a running download to stop after its current block; callers clear it right before
-// they start one.
-extern bool DownloadAbortFlag;
+// The abort flag of a running download: set, it asks the download to stop after its current
+// block. The status window's close rule and the end of its message loop set it; a caller clears
+// it right before it starts a download.
+void AbortDownload();
+bool DownloadAborted();
+void ClearDownloadAbort();
 
 // The function of WinINet.dll, the library taken from the system folder at the first lookup;
 // null when the library or the function is missing, or once the binding has been released.
