@@ -266,6 +266,22 @@ def test_end_mark_and_appended_signature(engine_setup, wine, tmp_path):
     assert setup.copied() == setup.payload_files()
 
 
+@pytest.mark.parametrize("written", [b"Engine.exe * /silent", b"Engine.exe */silent"])
+def test_a_run_record_with_a_blank_before_the_star_runs_its_program(engine_setup, wine, written):
+    # Other builders write the run record so; the builder here does not, so the record is
+    # rewritten in place in a stored setup whose checksum is off.
+    placeholder = b"Engine.exe*@" + written[len(b"Engine.exe *"):]
+    setup = engine_setup(engine_args=placeholder[len(b"Engine.exe*"):].decode(), form="store",
+                         sections={"setup": {"checksum": "no"}})
+    image = setup.path.read_bytes()
+    assert image.count(placeholder) == 1
+    setup.path.write_bytes(image.replace(placeholder, written))
+    assert wine.run(setup.path, "/hide", timeout=60).returncode == 0
+    engine = setup.engine()
+    assert engine["commandLine"].startswith(engine["folder"] + "\\Engine.exe /hide /silent /ENGINE_REPORT=")
+    assert setup.copied() == setup.payload_files()
+
+
 def test_a_web_delivered_setup_says_it_is_not_built_and_ends_with_2(build_setup, wine, debug_viewer):
     setup = build_setup(PACKSTUB, "web/Setup.exe", {"setup": {"web-setup": "yes"},
                                                     "web": {"location": "http://127.0.0.1:9/files", "file": "Real.exe"}})

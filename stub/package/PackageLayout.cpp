@@ -226,7 +226,10 @@ FileRecord ParseFileRecord(std::string_view content)
     record.dosDate = date > 0 && date <= UINT32_MAX ? static_cast<std::uint32_t>(date) : 0;
     if (record.name.find('*') != std::string::npos) {
         record.runName = record.name;
+        // Other builders write a blank before "*" ("Engine.exe * /S"); the file the system
+        // creates from such a name has the trailing blanks dropped.
         record.name = TextBefore(record.name, "*", "");
+        record.name.erase(record.name.find_last_not_of(' ') + 1);
     }
     return record;
 }

@@ -303,6 +303,10 @@ TEST(PackageRecords, SplitsHeaderAndBody)
         {"|readme.txt|1113944228|\0hello"s, true, "readme.txt", "", 1113944228, "hello"},
         {"|Engine.exe*/S /lang=de|0|\0MZ"s, true, "Engine.exe", "Engine.exe*/S /lang=de", 0, "MZ"},
         {"|Engine.exe*|12|\0"s, true, "Engine.exe", "Engine.exe*", 12, ""},
+        {"|Engine.exe * /S|0|\0"s, true, "Engine.exe", "Engine.exe * /S", 0, ""},   // blanks before "*"
+        {"|Engine.exe  */S|0|\0"s, true, "Engine.exe", "Engine.exe  */S", 0, ""},
+        {"|Engine.exe. * /S|0|\0"s, true, "Engine.exe.", "Engine.exe. * /S", 0, ""}, // only blanks go
+        {"|  * /S|0|\0"s, true, "", "  * /S", 0, ""},
         {"|a.bin|soon|\0\0\0"s, true, "a.bin", "", 0, "\0\0"s},  // date not a number; NULs in the body
         {"|a.bin|99999999999|\0x"s, true, "a.bin", "", 0, "x"},    // date beyond 32 bits
         {"|a.bin|*|\0x"s, true, "a.bin", "|a.bin|*|", 0, "x"},     // "*" outside the name field
