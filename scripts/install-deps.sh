@@ -7,7 +7,7 @@ packages=(
   cmake make g++ clang libclang-rt-14-dev googletest zlib1g-dev
   mingw-w64 libz-mingw-w64-dev
   wine wine32:i386 wine64 fonts-wine xvfb x11-utils
-  python3 python3-pytest imagemagick nsis
+  python3 python3-pytest imagemagick nsis locales
 )
 
 as_root() {

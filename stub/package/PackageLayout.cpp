@@ -234,14 +234,45 @@ FileRecord ParseFileRecord(std::string_view content)
     return record;
 }
 
-bool IsPlainFileName(std::string_view name)
+bool IsPlainFileName(std::string_view name, LeadByteTest isLeadByte)
 {
     if (name.empty() || name == "." || name == ".." || name.back() == '.' || name.back() == ' ')
         return false;
-    for (const char c : name)
-        if (static_cast<unsigned char>(c) < 0x20 || std::string_view("<>:\"/\\|?*").find(c) != std::string_view::npos)
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const auto c = static_cast<unsigned char>(name[i]);
+        if (isLeadByte(name[i])) {
+            // Second bytes of the double-byte code pages start at 0x40: below lie the control
+            // characters and the separators, which a system reading the name would take as such.
+            if (i + 1 == name.size() || static_cast<unsigned char>(name[i + 1]) < 0x40 || name[i + 1] == '\x7F')
+                return false;
+            ++i;
+        } else if (c < 0x20 || std::string_view("<>:\"/\\|?*").find(name[i]) != std::string_view::npos) {
             return false;
+        }
+    }
     return !IsDeviceName(name);
+}
+
+namespace {
+
+bool Between(char c, unsigned low, unsigned high)
+{
+    const auto b = static_cast<unsigned char>(c);
+    return b >= low && b <= high;
+}
+
+bool IsLeadByte932(char c) { return Between(c, 0x81, 0x9F) || Between(c, 0xE0, 0xFC); }
+bool IsLeadByteChineseKorean(char c) { return Between(c, 0x81, 0xFE); }
+
+}
+
+LeadByteTest DoubleByteLeadTest(int codePage)
+{
+    switch (codePage) {
+    case 932: return IsLeadByte932;
+    case 936: case 949: case 950: return IsLeadByteChineseKorean;
+    default: return nullptr;
+    }
 }
 
 std::string PartFileName(std::string_view base, int part) { return std::string(base) + "." + IntToZeroPadded(part, 3); }

@@ -343,6 +343,37 @@ TEST(PackageNames, PlainFileNames)
         EXPECT_FALSE(IsPlainFileName(bad)) << bad;
 }
 
+TEST(PackageNames, DoubleByteNamesAreReadInTheirCodePage)
+{
+    struct Case {
+        const char* name;
+        int codePage;
+        bool plain;
+    };
+    const auto singleByte = +[](char) { return false; };
+    const Case cases[] = {
+        {"\x83\x5C.txt", 932, true},     // the second byte is "\" in a single-byte code page
+        {"\x83\x5C.txt", 0, false},
+        {"a\x81\x7C" "b", 932, true},    // and "|"
+        {"\x83\x5C", 932, true},         // a double-byte character ends the name
+        {"\xB0\x5C.txt", 936, true},
+        {"\xB0\x5C.txt", 949, true},
+        {"\xA5\x5C.txt", 950, true},
+        {"\xA5\x5C.txt", 932, false},    // 0xA5 is a character of its own in code page 932
+        {"x\x83", 932, false},            // a lead byte without its second byte
+        {"\x83/x", 932, false},           // a second byte no double-byte character has
+        {"\x83\x1Fx", 932, false},
+        {"\x83\x5C\\x", 932, false},   // a separator after the character stays one
+        {"\x83\x5C.", 932, false},
+    };
+    for (const Case& c : cases) {
+        const LeadByteTest test = c.codePage ? DoubleByteLeadTest(c.codePage) : singleByte;
+        ASSERT_NE(test, nullptr);
+        EXPECT_EQ(IsPlainFileName(c.name, test), c.plain) << c.name << " in " << c.codePage;
+    }
+    EXPECT_EQ(DoubleByteLeadTest(1252), nullptr);
+}
+
 TEST(PackageNames, PartFilesHaveAtLeastThreeDigits)
 {
     EXPECT_EQ(PartFileName("setup.exe", 1), "setup.exe.001");
