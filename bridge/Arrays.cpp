@@ -14,8 +14,8 @@
 
 namespace {
 
-// A kernel may read a foreign data block for as long as the rtable lives, which the bridge
-// cannot know: every block stays until the DLL is unloaded, after the kernel has stopped.
+// A block the kernel may still read: its rtable is still assigned because the converting statement
+// did not run or failed. It stays until the DLL is unloaded, after the kernel has stopped.
 std::vector<std::unique_ptr<double[]>>& ForeignBlocks()
 {
     static std::vector<std::unique_ptr<double[]>> blocks;
@@ -75,10 +75,13 @@ void PutRTable(const char* name, std::unique_ptr<double[]> data, int subtype, st
     const MapleValue rtable = RTableCreate(b.kernel, &settings, data.get(), bounds.data());
     if (b.error || !rtable)
         return;
-    ForeignBlocks().push_back(std::move(data));
     MapleAssign(b.kernel, GlobalName(name), rtable);
     if (!b.error)
         EvalMapleStatement(b.kernel, statement.c_str());
+    // Once the statement has replaced the rtable by its converted copy, no name holds the rtable
+    // and the statement's collection has dropped it: the kernel cannot reach the block any more.
+    if (b.error)
+        ForeignBlocks().push_back(std::move(data));
 }
 
 // The common steps of mpl_vecput and mpl_matput; matrix tells which of the two.

@@ -95,3 +95,20 @@ function(unit_test name)
       PROPERTIES TIMEOUT ${UT_TIMEOUT} LABELS unit ENVIRONMENT WINE_RUN_TIMEOUT=${run_limit} ${lock_property})
   endif()
 endfunction()
+
+# link_runtime_without_threads(TARGET)
+# Links a Windows program that starts no threads against the C++ runtime of the toolchain's
+# win32-threads variant instead of the posix one, which brings the winpthread library with it
+# (some 28 KB). The two variants share their headers except for the threading configuration, so
+# the program's objects, compiled for the posix variant like the tests that need its std::mutex,
+# link against either; a program that used a threading facility would need the posix runtime.
+function(link_runtime_without_threads target)
+  string(REGEX REPLACE "-posix$" "-win32" compiler "${CMAKE_CXX_COMPILER}")
+  execute_process(COMMAND ${compiler} -print-file-name=libstdc++.a
+    OUTPUT_VARIABLE runtime OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE failed)
+  if(failed OR NOT IS_ABSOLUTE "${runtime}" OR compiler STREQUAL CMAKE_CXX_COMPILER)
+    message(FATAL_ERROR "${target}: the win32-threads variant of ${CMAKE_CXX_COMPILER} is missing")
+  endif()
+  get_filename_component(runtime_dir "${runtime}" DIRECTORY)
+  target_link_directories(${target} BEFORE PRIVATE ${runtime_dir})
+endfunction()

@@ -28,16 +28,32 @@ Value WithData(ArrayData a, std::vector<Value> entries)
     return MakeArray(std::move(a));
 }
 
+// The entries of an array laid out as rows x cols, column by column. Hardware floats stay a block
+// of doubles: the grid holds its own copy, so that nothing made from it reaches the source's block.
+Grid GridOfArray(const ArrayData& a, std::int64_t rows, std::int64_t cols)
+{
+    Grid grid{rows, cols, {}, {}, false};
+    if (a.dataType != DataType::Float64) {
+        grid.columnMajor = Entries(a);
+        return grid;
+    }
+    grid.hardwareFloats = true;
+    grid.floats.resize(a.Count());
+    for (std::size_t k = 0; k < grid.floats.size(); ++k)
+        grid.floats[k] = a.FloatEntry(k);
+    return grid;
+}
+
 // A one-dimensional value as a column: the length and the entries.
 bool AsColumn(const Value& x, Grid& grid)
 {
     if (const auto* a = As<ArrayData>(x); a && a->Dimensions() == 1) {
         const bool row = a->style == ArrayStyle::RTable && a->subtype == Subtype::RowVector;
-        grid = {row ? 1 : a->Rows(), row ? a->Rows() : 1, Entries(*a)};
+        grid = GridOfArray(*a, row ? 1 : a->Rows(), row ? a->Rows() : 1);
         return true;
     }
     if (const auto* l = As<List>(x); l && (l->items.empty() || !Is<List>(l->items[0]))) {
-        grid = {static_cast<std::int64_t>(l->items.size()), 1, l->items};
+        grid = {static_cast<std::int64_t>(l->items.size()), 1, l->items, {}, false};
         return true;
     }
     return false;
@@ -49,10 +65,32 @@ Grid TwoDimensional(const Value& x, const char* target)
     if (AsColumn(x, grid))
         return grid;
     if (const auto* a = As<ArrayData>(x); a && a->Dimensions() == 2)
-        return {a->Rows(), a->Columns(), Entries(*a)};
+        return GridOfArray(*a, a->Rows(), a->Columns());
     if (const auto* l = As<List>(x))
         return GridFromList(*l);
     throw ComputationError(std::string("unable to convert ") + Brief(x) + " to " + target);
+}
+
+Value WithFloats(ArrayData a, std::vector<double> data, bool rowMajor)
+{
+    if (data.size() != a.Count())
+        throw ComputationError("the number of entries does not match the dimensions");
+    a.dataType = DataType::Float64;
+    a.rowMajor = rowMajor;
+    auto block = std::make_shared<const std::vector<double>>(std::move(data));
+    a.floats = block->data();
+    a.owned = std::move(block);
+    return MakeArray(std::move(a));
+}
+
+// An array of the style, subtype and shape holding the grid's entries.
+Value FromGrid(ArrayStyle style, Subtype subtype, Grid grid)
+{
+    const bool vector = style == ArrayStyle::Vector;
+    ArrayData a = Shaped(style, subtype, FromOne(vector ? grid.rows * grid.cols : grid.rows, vector ? -1 : grid.cols));
+    if (grid.hardwareFloats)
+        return WithFloats(std::move(a), std::move(grid.floats), false);
+    return WithData(std::move(a), std::move(grid.columnMajor));
 }
 
 }
@@ -75,15 +113,7 @@ Value RTable(Subtype subtype, std::vector<Bounds> bounds, std::vector<Value> col
 
 Value FloatRTable(Subtype subtype, std::vector<Bounds> bounds, std::vector<double> data, bool rowMajor)
 {
-    ArrayData a = Shaped(ArrayStyle::RTable, subtype, std::move(bounds));
-    if (data.size() != a.Count())
-        throw ComputationError("the number of entries does not match the dimensions");
-    a.dataType = DataType::Float64;
-    a.rowMajor = rowMajor;
-    auto block = std::make_shared<const std::vector<double>>(std::move(data));
-    a.floats = block->data();
-    a.owned = std::move(block);
-    return MakeArray(std::move(a));
+    return WithFloats(Shaped(ArrayStyle::RTable, subtype, std::move(bounds)), std::move(data), rowMajor);
 }
 
 bool SameShape(const ArrayData& a, const ArrayData& b)
@@ -119,11 +149,24 @@ Value MapEntries(const ArrayData& a, const std::function<Value(const Value&)>& f
     return WithEntries(a, std::move(entries));
 }
 
+Value MapFloatEntries(const ArrayData& a, const std::function<Value(const Value&)>& f)
+{
+    std::vector<double> data(a.Count());
+    for (std::size_t k = 0; k < data.size(); ++k) {
+        const Value r = f(a.Entry(k));
+        const auto* n = As<Number>(r);
+        if (!n || !n->IsReal() || !n->re.IsFloat())
+            return nullptr;
+        data[k] = n->re.value;
+    }
+    return WithFloats(Shaped(a.style, a.subtype, a.bounds), std::move(data), false);
+}
+
 Grid GridFromList(const List& list)
 {
     if (list.items.empty() || !Is<List>(list.items[0])) {
         const auto n = static_cast<std::int64_t>(list.items.size());
-        return {1, n, list.items};
+        return {1, n, list.items, {}, false};
     }
     Grid grid;
     grid.rows = static_cast<std::int64_t>(list.items.size());
@@ -144,19 +187,17 @@ Value ToOldVector(const Value& x)
     Grid grid;
     if (!AsColumn(x, grid))
         throw ComputationError("unable to convert " + Brief(x) + " to vector");
-    return OldVector(std::move(grid.columnMajor));
+    return FromGrid(ArrayStyle::Vector, Subtype::ColumnVector, std::move(grid));
 }
 
 Value ToOldMatrix(const Value& x)
 {
-    Grid grid = TwoDimensional(x, "matrix");
-    return OldMatrix(grid.rows, grid.cols, std::move(grid.columnMajor));
+    return FromGrid(ArrayStyle::Matrix, Subtype::Matrix, TwoDimensional(x, "matrix"));
 }
 
 Value ToMatrixRTable(const Value& x)
 {
-    Grid grid = TwoDimensional(x, "Matrix");
-    return RTable(Subtype::Matrix, FromOne(grid.rows, grid.cols), std::move(grid.columnMajor));
+    return FromGrid(ArrayStyle::RTable, Subtype::Matrix, TwoDimensional(x, "Matrix"));
 }
 
 }

@@ -20,11 +20,16 @@ std::vector<Value> Entries(const ArrayData& a);
 // An array of the same kind and shape as a, holding other entries (column-major).
 Value WithEntries(const ArrayData& a, std::vector<Value> entries);
 Value MapEntries(const ArrayData& a, const std::function<Value(const Value&)>& f);
+// The same of an array of hardware floats where f answers a hardware float for every entry, as a
+// block of doubles again; nothing when one answer is something else.
+Value MapFloatEntries(const ArrayData& a, const std::function<Value(const Value&)>& f);
 
 // The rows of a list of lists of one length; a plain list is one row.
 struct Grid {
     std::int64_t rows = 0, cols = 0;
     std::vector<Value> columnMajor;
+    std::vector<double> floats;   // the entries instead, column-major, when they are hardware floats
+    bool hardwareFloats = false;
 };
 Grid GridFromList(const List& list);
 

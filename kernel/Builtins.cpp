@@ -123,7 +123,7 @@ Value FloatArray(Session& s, const ArrayData& a)
 {
     std::vector<double> data(a.Count());
     for (std::size_t k = 0; k < data.size(); ++k)
-        data[k] = a.dataType == DataType::Float64 ? As<Number>(a.Entry(k))->re.value : RealHardwareFloat(s, a.entries[k]);
+        data[k] = a.dataType == DataType::Float64 ? a.FloatEntry(k) : RealHardwareFloat(s, a.entries[k]);
     const Subtype subtype = a.style == ArrayStyle::RTable ? a.subtype : Subtype::Array;
     return FloatRTable(subtype, a.bounds, std::move(data), false);
 }
@@ -267,8 +267,12 @@ Value Map(Session& s, const Arguments& args)
     const std::string f = FunctionArgument("map", args[0]);
     const Value x = s.Resolve(args[1]);
     const auto apply = [&](const Value& e) { return CallFunction(s, f, {e}); };
-    if (const auto* a = As<ArrayData>(x))
+    if (const auto* a = As<ArrayData>(x)) {
+        if (a->dataType == DataType::Float64)
+            if (Value floats = MapFloatEntries(*a, apply))
+                return floats;
         return MapEntries(*a, apply);
+    }
     if (const auto* l = As<List>(x)) {
         std::vector<Value> items;
         for (const Value& e : l->items)

@@ -46,6 +46,11 @@ struct MapleKernelState final : SessionOutput {
         return handle;
     }
 
+    // A statement starts with a collection, as a kernel with a garbage collector may do: values
+    // kept only for the caller go, so that a host that puts arrays in a loop does not keep every
+    // one it made.
+    void Collect() { recent.clear(); }
+
     MapleCallbackVector callbacks{};
     void* data;
     Session session{*this};
@@ -213,6 +218,7 @@ MapleBool RestartMaple(MapleKernel kernel, char* error_text)
 MapleValue EvalMapleStatement(MapleKernel kernel, const char* statement)
 {
     return Guarded<MapleValue>(kernel, nullptr, [&] {
+        kernel->Collect();
         return kernel->Keep(kernel->session.Run(statement ? statement : ""));
     });
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -274,4 +275,45 @@ TEST_F(KernelApiRTables, CallsOnWhatIsNoRTableReport)
     EXPECT_EQ(heard.errors.size(), 3u);
 }
 
+}
+
+// What a statement makes of a foreign rtable holds entries of its own: the caller may free the
+// block once a statement has replaced the rtable.
+TEST_F(KernelApiRTables, ConversionsOfForeignDataNeverReadTheBlockAgain)
+{
+    struct Case {
+        const char* statement;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"v := convert(evalm(v),vector): evalm(v);", "vector([1., 2., 3., 4., 5., 6.])"},
+        {"v := convert(evalm(v),matrix): evalm(v);", "matrix([[1.], [2.], [3.], [4.], [5.], [6.]])"},
+        {"v := convert(evalm(v),Matrix): v;", "Matrix([[1.], [2.], [3.], [4.], [5.], [6.]], datatype = float[8])"},
+        {"v := map(Re, v): v;", "Vector[column]([1., 2., 3., 4., 5., 6.], datatype = float[8])"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.statement);
+        std::vector<double> block = {1, 2, 3, 4, 5, 6};
+        MapleAssign(kernel, Name("v"), Create(MAPLE_RT_SUBTYPE_COLUMN, 1, block.data(), {1, 6}));
+        EvalMapleStatement(kernel, c.statement);
+        block.assign(block.size(), -1);
+        heard.texts.clear();
+        EvalMapleStatement(kernel, c.statement + std::string(c.statement).rfind(':') + 1);
+        ASSERT_EQ(heard.texts.size(), 1u);
+        EXPECT_EQ(heard.texts[0], c.shown);
+        EXPECT_TRUE(heard.errors.empty());
+    }
+}
+
+TEST_F(KernelApiRTables, AForeignMatrixBecomesAMatrixOfItsOwnValues)
+{
+    double block[6] = {1, 2, 3, 4, 5, 6};
+    MapleAssign(kernel, Name("m"), Create(MAPLE_RT_SUBTYPE_MATRIX, 2, block, {1, 2, 1, 3}));
+    EvalMapleStatement(kernel, "m := convert(evalm(m),matrix):");
+    std::fill(std::begin(block), std::end(block), -1);
+    const MapleValue z = EvalMapleStatement(kernel, "_zz := evalhf(convert(evalm(map(Re,m)),Matrix)):");
+    EXPECT_EQ(RTableUpperBound(kernel, z, 1), 2);
+    EXPECT_EQ(At("_zz", {1, 2}), 3);
+    EXPECT_EQ(At("_zz", {2, 3}), 6);
+    EXPECT_TRUE(heard.errors.empty());
 }

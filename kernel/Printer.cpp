@@ -114,7 +114,9 @@ std::string PrintArray(const ArrayData& a)
         case Subtype::RowVector: head = "Vector[row]"; break;
         }
     }
-    const std::string tail = a.dataType == DataType::Float64 ? ", datatype = float[8])" : ")";
+    // Old-style tables have no data type, whatever their entries are kept in.
+    const bool typed = a.style == ArrayStyle::RTable && a.dataType == DataType::Float64;
+    const std::string tail = typed ? ", datatype = float[8])" : ")";
     return head + "(" + PrintEntries(a) + tail;
 }
 

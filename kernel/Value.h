@@ -64,6 +64,7 @@ struct ArrayData {
     std::int64_t Columns() const { return bounds.size() < 2 ? 1 : bounds[1].Size(); }
     // The k-th entry in column-major order.
     Value Entry(std::size_t k) const;
+    double FloatEntry(std::size_t k) const { return floats[FloatOffset(k)]; }
     // The entry at one index per dimension; throws when the index lies outside the bounds.
     Value At(const std::vector<std::int64_t>& index) const;
     double FloatAt(const std::vector<std::int64_t>& index) const;

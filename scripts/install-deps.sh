@@ -20,11 +20,13 @@ packages=(
   wine
   wine32:i386
   wine64
+  fonts-wine
   xvfb
   python3
   python3-pytest
   imagemagick
   nginx
+  locales
 )
 
 # The benchmarks' peers, not needed by make test.

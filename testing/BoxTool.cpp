@@ -9,6 +9,8 @@
 //
 // --quit-after MS (before the command) posts a quit message with exit value 5 while the box is
 // up; the result line then tells the quit message that was still waiting after the box.
+// --owner (before the command) shows and activates a window of class "BoxToolOwner" first; the
+// layout names the class of the box's owner window ("" for none).
 //
 // FLAGS is a number (0x prefix for hexadecimal). Exit code 0 when the box was shown, 2 for a
 // usage error.
@@ -93,6 +95,14 @@ std::string ChildJson(HWND child)
     return json + "}";
 }
 
+std::string ClassOf(HWND window)
+{
+    char cls[64] = "";
+    if (window)
+        GetClassNameA(window, cls, sizeof cls);
+    return cls;
+}
+
 BOOL CALLBACK FindBox(HWND window, LPARAM out)
 {
     char cls[16];
@@ -129,7 +139,8 @@ void CALLBACK ReportLayout(HWND, UINT, UINT_PTR timer, DWORD)
     Print("{\"layout\":{\"title\":" + Json(WindowText(box)) + ",\"width\":" + Number(window.right - window.left) +
           ",\"height\":" + Number(window.bottom - window.top) + ",\"client\":[" + Number(client.right) + "," +
           Number(client.bottom) + "],\"closegreyed\":" + ((close & MF_GRAYED) ? "true" : "false") +
-          ",\"exstyle\":" + Number(GetWindowLongA(box, GWL_EXSTYLE)) + ",\"frame\":[" +
+          ",\"exstyle\":" + Number(GetWindowLongA(box, GWL_EXSTYLE)) + ",\"owner\":" + Json(ClassOf(GetWindow(box, GW_OWNER))) +
+          ",\"frame\":[" +
           Number(GetSystemMetrics(SM_CXFRAME)) + "," + Number(GetSystemMetrics(SM_CYFRAME)) + "," +
           Number(GetSystemMetrics(SM_CYCAPTION)) + "],\"children\":[" + list + "]}}");
 }
@@ -180,6 +191,20 @@ int Shown(Show show, int quitAfterMs)
 
 long long NumberArg(const char* text) { return std::strtoll(text, nullptr, 0); }
 
+// A plain top-level window, shown and active, as a program's main window is when it asks.
+void ShowActiveOwner()
+{
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = "BoxToolOwner";
+    RegisterClassA(&wc);
+    const HWND window = CreateWindowExA(0, wc.lpszClassName, "Owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40, 300,
+                                        200, nullptr, nullptr, wc.hInstance, nullptr);
+    SetForegroundWindow(window);
+    SetActiveWindow(window);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -193,6 +218,10 @@ int main(int argc, char** argv)
     if (args.size() >= 2 && args[0] == "--quit-after") {
         quitAfterMs = static_cast<int>(NumberArg(args[1].c_str()));
         args.erase(args.begin(), args.begin() + 2);
+    }
+    if (!args.empty() && args[0] == "--owner") {
+        ShowActiveOwner();
+        args.erase(args.begin());
     }
     const auto arg = [&args](std::size_t i) { return args[i].c_str(); };
     if (args.size() == 2 && args[0] == "extent")

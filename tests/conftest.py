@@ -102,12 +102,13 @@ class Wine:
         """Runs a Windows program to its end and returns its exit code and output."""
         return self._capture(["wine", str(exe), *map(str, args)], timeout, cwd)
 
-    def start(self, exe, *args, cwd=None):
-        """Starts a Windows program in the background; it is ended when the test ends."""
+    def start(self, exe, *args, cwd=None, env=None):
+        """Starts a Windows program in the background; it is ended when the test ends. env adds to
+        the environment (LC_ALL=ja_JP.UTF-8: the program runs with code page 932)."""
         out_path, err_path = self._files()
         with open(out_path, "wb") as out, open(err_path, "wb") as err:
             popen = subprocess.Popen(["wine", str(exe), *map(str, args)], stdin=subprocess.DEVNULL, stdout=out,
-                                     stderr=err, env=self.env, cwd=cwd, start_new_session=True)
+                                     stderr=err, env={**self.env, **(env or {})}, cwd=cwd, start_new_session=True)
         started = Started(popen, out_path)
         self.started.append(started)
         return started

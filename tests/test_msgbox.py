@@ -51,8 +51,9 @@ class Box:
 def show_box(wine, probe):
     boxes = []
 
-    def show(text, caption="Caption", heading=1, flags=0, charset=0, timeout=0, buttons=BUILT_IN_BUTTONS):
-        box = Box(wine, probe, "show", heading, timeout, flags, charset, caption, text, buttons)
+    def show(text, caption="Caption", heading=1, flags=0, charset=0, timeout=0, buttons=BUILT_IN_BUTTONS,
+             options=()):
+        box = Box(wine, probe, *options, "show", heading, timeout, flags, charset, caption, text, buttons)
         boxes.append(box)
         return box
 
@@ -96,6 +97,20 @@ def test_heading_modes(show_box, heading, caption, text, bold, greyed):
     assert box.text_control()["text"] == text
     assert box.text_control()["bold"] == bold
     assert box.layout["closegreyed"] is greyed
+    box.close()
+
+
+@pytest.mark.parametrize("heading", [0, 1, 2])
+def test_the_active_window_owns_the_box(show_box, heading):
+    # Owned, the box has no taskbar button of its own beside the program's window.
+    box = show_box("Disk full", heading=heading, options=("--owner",))
+    assert box.layout["owner"] == "BoxToolOwner"
+    box.close()
+
+
+def test_without_an_active_window_the_box_has_no_owner(show_box):
+    box = show_box("Disk full")
+    assert box.layout["owner"] == ""
     box.close()
 
 

@@ -1,13 +1,15 @@
 """Setup files made by the builder, run under Wine the way a user runs them: the extraction into
 its folder, the setup engine stand-in started with its command line, the hand-shake, the exit
 code, the questions and error boxes, and the folder gone afterwards."""
+import os
 import re
 import struct
+import subprocess
 import time
 
 import pytest
 
-from conftest import PACKSTUB, SAMPLE_DOS_DATE, SAMPLE_FILES, dos_date_time, extraction_folder, wait_for
+from conftest import PACKSTUB, ROOT, SAMPLE_DOS_DATE, SAMPLE_FILES, dos_date_time, extraction_folder, wait_for
 
 TRAILER = 74
 PROGRESS = "msctls_progress32"
@@ -263,6 +265,56 @@ def test_end_mark_and_appended_signature(engine_setup, wine, tmp_path):
     setup = engine_setup(sections={"setup": {"end-mark": "yes", "append": signature}})
     assert setup.path.read_bytes().endswith(signature.read_bytes())
     assert wine.run(setup.path, "/hide", timeout=60).returncode == 0
+    assert setup.copied() == setup.payload_files()
+
+
+def japanese_locale():
+    """The environment that runs a Windows program with code page 932: Wine takes the code page
+    from LC_ALL, and names files on the Linux side in that locale's UTF-8, so the locale must
+    exist; it is made in the build tree from the sources of Debian's locales package."""
+    folder = ROOT / "build" / "locale"
+    if not (folder / "ja_JP.UTF-8" / "LC_CTYPE").exists():
+        folder.mkdir(parents=True, exist_ok=True)
+        made = subprocess.run(["localedef", "-i", "ja_JP", "-f", "UTF-8", str(folder / "ja_JP.UTF-8")],
+                              capture_output=True, text=True, timeout=120)
+        assert made.returncode == 0, made.stderr
+    return {"LOCPATH": str(folder), "LC_ALL": "ja_JP.UTF-8"}
+
+
+@pytest.mark.parametrize("japanese, extracted", [(True, True), (False, False)],
+                         ids=["code page 932", "code page 1252"])
+def test_a_double_byte_name_is_read_in_the_systems_code_page(engine_setup, wine, probe, japanese, extracted):
+    # 0x83 0x5C is katakana "so" in code page 932; in 1252 its second byte is "\\".
+    name = os.fsdecode(b"\x83\x5c.txt")
+    setup = engine_setup(files={name: b"katakana so", "zz.txt": b"inside"},
+                         sections={"setup": {"code-page": "932"}})
+    running = wine.start(setup.path, env=japanese_locale() if japanese else {"LC_ALL": "C"})
+    if not extracted:
+        hwnd, text = box_text(probe)
+        assert "Unable to save Extracted File!" in text and "The file name is not allowed." in text
+        press(probe, hwnd, "OK")
+    assert running.wait(60) == 0
+    copied = setup.copied()
+    # The engine's copy is a Linux file: Wine names it in UTF-8.
+    expected = {"Engine.exe", "zz.txt"} | ({b"\x83\x5c.txt".decode("cp932")} if extracted else set())
+    assert set(copied) == expected
+    if extracted:
+        assert copied[b"\x83\x5c.txt".decode("cp932")] == b"katakana so"
+
+
+@pytest.mark.parametrize("written", [b"Engine.exe * /silent", b"Engine.exe */silent"])
+def test_a_run_record_with_a_blank_before_the_star_runs_its_program(engine_setup, wine, written):
+    # Other builders write the run record so; the builder here does not, so the record is
+    # rewritten in place in a stored setup whose checksum is off.
+    placeholder = b"Engine.exe*@" + written[len(b"Engine.exe *"):]
+    setup = engine_setup(engine_args=placeholder[len(b"Engine.exe*"):].decode(), form="store",
+                         sections={"setup": {"checksum": "no"}})
+    image = setup.path.read_bytes()
+    assert image.count(placeholder) == 1
+    setup.path.write_bytes(image.replace(placeholder, written))
+    assert wine.run(setup.path, "/hide", timeout=60).returncode == 0
+    engine = setup.engine()
+    assert engine["commandLine"].startswith(engine["folder"] + "\\Engine.exe /hide /silent /ENGINE_REPORT=")
     assert setup.copied() == setup.payload_files()
 
 

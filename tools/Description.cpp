@@ -144,6 +144,10 @@ void DescriptionParser::SetupItem(const std::string& key, const std::string& val
         d_.append = Path(value);
     } else if (key == "part-size") {
         d_.partSize = Size(value);
+    } else if (key == "code-page") {
+        d_.codePage = StrToIntDef(value, -1);
+        if (!DoubleByteLeadTest(d_.codePage))
+            Fail("code-page names a double-byte code page: 932, 936, 949 or 950");
     } else if (key == "compression-level") {
         d_.compressionLevel = StrToIntDef(value, -1);
         if (d_.compressionLevel < 1 || d_.compressionLevel > 9)
@@ -248,10 +252,12 @@ void DescriptionParser::Finish()
         throw BuildError(name_ + ": [setup] names no output file");
     if (!d_.append.empty() && !d_.endMark)
         throw BuildError(name_ + ": 'append' needs 'end-mark = yes', or the appended bytes would hide the trailer");
+    // Without a double-byte code page every byte of a name is a character of its own.
+    const LeadByteTest leadByte = d_.codePage ? DoubleByteLeadTest(d_.codePage) : +[](char) { return false; };
     std::map<std::string, fs::path> names;
     for (const PackedFile& file : d_.files) {
         const std::string name = file.source.filename().string();
-        if (!IsPlainFileName(name))
+        if (!IsPlainFileName(name, leadByte))
             throw BuildError(name_ + ": '" + name + "' is not a plain file name that can be extracted as it is");
         const auto [at, added] = names.emplace(AnsiUpperCase(name), file.source);
         if (!added)

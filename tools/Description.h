@@ -38,6 +38,8 @@ struct SetupDescription {
     bool endMark = false;
     std::uint64_t partSize = 0;
     int compressionLevel = 9;
+    // The double-byte ANSI code page the setup's file names are written in; 0: a single-byte one.
+    int codePage = 0;
     std::uint8_t flags = 0;  // AlwaysShowTempNotice, SpannedCdSet, ShowActivityBar, DebugLog
     bool webSetup = false, askBeforeDownload = false, writeAgent = false, autoUpdateProg = false;
     AgentSection agent;

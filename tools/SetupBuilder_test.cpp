@@ -295,6 +295,21 @@ TEST_F(BuilderTest, SameInputsGiveTheSameBytes)
     EXPECT_EQ(ReadFileBytes(dir_ / "out/Setup.exe"), first);
 }
 
+// Names are bytes on the builder's own system only: under Windows with a single-byte code page
+// such a file cannot even be made.
+#ifndef _WIN32
+TEST_F(BuilderTest, DoubleByteNamesPackInTheirCodePage)
+{
+    // 0x83 0x5C is one character in code page 932; its second byte is "\\" in any single-byte one.
+    const std::string name = "\x83\x5C.txt";
+    Write(dir_ / "payload" / name, "so");
+    Build("[setup]\nstub = stub.exe\noutput = out/s.exe\ncode-page = 932\n[files]\ncompress = payload/" + name + "\n");
+    const auto records = Records(Path("out/s.exe"), 2);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].record.name, name);
+}
+#endif
+
 TEST(RecordRoom, WhatIsLeftBeforeTheTrailerAndNeverMoreThanALengthFieldStates)
 {
     struct Case {
@@ -317,6 +332,10 @@ struct ErrorCase {
 TEST_F(BuilderTest, BadInputIsRejectedAndLeavesNoOutput)
 {
     Write(dir_ / "notpe.exe", std::string(600, 'x'));
+#ifndef _WIN32
+    Write(dir_ / "payload" / "\x83\x5C.txt", "so");
+    Write(dir_ / "payload" / "\xA5\x5C.txt", "yen");   // one character of code page 949 or 950, two of 932
+#endif
     Write(dir_ / "pe-at-128.exe", StubImage(1024, 128));
     fs::create_directories(dir_ / "nested" / "sub");
     const std::string head = "[setup]\nstub = stub.exe\noutput = out/s.exe\n";
@@ -344,6 +363,12 @@ TEST_F(BuilderTest, BadInputIsRejectedAndLeavesNoOutput)
         {"same name twice", head + "[files]\ncompress = payload/data.bin\nstore = payload/DATA.BIN\n", "two files"},
         {"run not packed", head + files + "run = Setup.exe\n", "not among the packed files"},
         {"part size too small for the trailer", head + "part-size = 1100\n" + files, "too small"},
+#ifndef _WIN32
+        {"double-byte name without its code page", head + "[files]\ncompress = payload/\x83\x5C.txt\n", "not a plain file"},
+        {"double-byte name in another code page", head + "code-page = 932\n[files]\ncompress = payload/\xA5\x5C.txt\n",
+         "not a plain file"},
+#endif
+        {"single-byte code page", head + "code-page = 1252\n" + files, "names a double-byte code page"},
     };
     for (const ErrorCase& c : cases) {
         std::string message;

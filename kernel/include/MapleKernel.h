@@ -3,7 +3,8 @@
  * The bridge reaches the kernel through these calls only, so any kernel that answers them can
  * stand behind it. Every call takes the kernel handle returned by StartMaple first. Values are
  * opaque handles owned by the kernel: a value returned by a call stays valid while it is assigned
- * to a name, and otherwise at least until MAPLE_VALUE_KEEP further values have been returned.
+ * to a name, and otherwise until the next statement is evaluated (EvalMapleStatement may collect
+ * it) or MAPLE_VALUE_KEEP further values have been returned, whichever comes first.
  *
  * Errors never travel as return codes: the kernel reports them through the error entry of the
  * callback vector (offset 0 or more: a syntax error at that byte of the statement; a negative
@@ -107,7 +108,9 @@ typedef union {
 void RTableGetDefaults(MapleKernel kernel, MapleRTableSettings* settings);
 /* bounds holds the lower and the upper bound of each dimension in turn. With data_type
  * MAPLE_RT_DATA_FLOAT64 the data block holds the entries in the settings' order; a foreign block
- * must stay valid for as long as the rtable is in use. */
+ * must stay valid for as long as the rtable is in use: while a name holds it, and until the next
+ * statement after that. Whatever a statement makes of the rtable (a conversion, a copy, a map of
+ * its entries) holds entries of its own and never the block. */
 MapleValue RTableCreate(MapleKernel kernel, const MapleRTableSettings* settings, void* data,
                         const int64_t bounds[]);
 void RTableGetSettings(MapleKernel kernel, MapleRTableSettings* settings, MapleValue rtable);

@@ -442,12 +442,13 @@ int MsgBoxShow(std::intptr_t headingMode, const std::string& text, const std::st
 {
     flags = EffectiveBoxFlags(flags, headingMode, charset);
     const std::string markup = headingMode == 0 ? WithCaptionHeader(text, caption) : text;
-    const HWND parent = headingMode > 2 ? reinterpret_cast<HWND>(headingMode) : nullptr;
     const HMODULE richEdit = LoadRichEdit();
     box = BoxState{};
     box.owner = GetActiveWindow();
     if (box.owner)
         EnableWindow(box.owner, FALSE);
+    // Owned by the window it disables, the box shares that window's taskbar button.
+    const HWND parent = headingMode > 2 ? reinterpret_cast<HWND>(headingMode) : box.owner;
     box.timeoutMs = timeoutMs;
     box.iconId = BoxIconId(flags);
     box.font = CreateBoxFont();

@@ -220,7 +220,10 @@ FileRecord ParseFileRecord(std::string_view content)
     record.dosDate = date > 0 && date <= UINT32_MAX ? static_cast<std::uint32_t>(date) : 0;
     if (record.name.find('*') != std::string::npos) {
         record.runName = record.name;
+        // Other builders write a blank before "*" ("Engine.exe * /S"); the file the system
+        // creates from such a name has the trailing blanks dropped.
         record.name = TextBefore(record.name, "*", "");
+        record.name.erase(record.name.find_last_not_of(' ') + 1);
     }
     return record;
 }
@@ -236,14 +239,45 @@ std::uint32_t LoadU32(std::string_view bytes, std::size_t offset)
     return LoadU32(reinterpret_cast<const std::uint8_t*>(bytes.data() + offset));
 }
 
-bool IsPlainFileName(std::string_view name)
+bool IsPlainFileName(std::string_view name, LeadByteTest isLeadByte)
 {
     if (name.empty() || name == "." || name == ".." || name.back() == '.' || name.back() == ' ')
         return false;
-    for (const char c : name)
-        if (static_cast<unsigned char>(c) < 0x20 || std::string_view("<>:\"/\\|?*").find(c) != std::string_view::npos)
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const auto c = static_cast<unsigned char>(name[i]);
+        if (isLeadByte(name[i])) {
+            // Second bytes of the double-byte code pages start at 0x40: below lie the control
+            // characters and the separators, which a system reading the name would take as such.
+            if (i + 1 == name.size() || static_cast<unsigned char>(name[i + 1]) < 0x40 || name[i + 1] == '\x7F')
+                return false;
+            ++i;
+        } else if (c < 0x20 || std::string_view("<>:\"/\\|?*").find(name[i]) != std::string_view::npos) {
             return false;
+        }
+    }
     return !IsDeviceName(name);
+}
+
+namespace {
+
+bool Between(char c, unsigned low, unsigned high)
+{
+    const auto b = static_cast<unsigned char>(c);
+    return b >= low && b <= high;
+}
+
+bool IsLeadByte932(char c) { return Between(c, 0x81, 0x9F) || Between(c, 0xE0, 0xFC); }
+bool IsLeadByteChineseKorean(char c) { return Between(c, 0x81, 0xFE); }
+
+}
+
+LeadByteTest DoubleByteLeadTest(int codePage)
+{
+    switch (codePage) {
+    case 932: return IsLeadByte932;
+    case 936: case 949: case 950: return IsLeadByteChineseKorean;
+    default: return nullptr;
+    }
 }
 
 std::string PartFileName(std::string_view base, int part) { return std::string(base) + "." + IntToZeroPadded(part, 3); }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "PackageSource.h"
+#include "Platform.h"
 #include "Utils.h"
 
 #include <array>
@@ -128,9 +129,19 @@ struct FileRecord {
 };
 FileRecord ParseFileRecord(std::string_view content);
 
+// True when a byte opens a double-byte character of one code page.
+using LeadByteTest = bool (*)(char);
+
 // A name that may be created inside the extraction folder as it is: no folder parts, drive,
-// wildcard, delimiter, control character or device name, not "." or "..".
-bool IsPlainFileName(std::string_view name);
+// wildcard, delimiter, control character or device name, not "." or "..". It is read in the code
+// page of isLeadByte, the system's ANSI code page unless told: the second byte of a double-byte
+// character (0x5C in 0x83 0x5C, a character of code page 932) is no separator, and a lead byte
+// without a second byte a character can have is no character.
+bool IsPlainFileName(std::string_view name, LeadByteTest isLeadByte = IsLeadByte);
+
+// The lead-byte test of a double-byte ANSI code page (932 Japanese, 936 Chinese simplified, 949
+// Korean, 950 Chinese traditional); nullptr for any other code page.
+LeadByteTest DoubleByteLeadTest(int codePage);
 
 // Part file n of a spanned package: base + "." + n with at least three digits.
 std::string PartFileName(std::string_view base, int part);

@@ -303,6 +303,10 @@ TEST(PackageRecords, SplitsHeaderAndBody)
         {"|readme.txt|1113944228|\0hello"s, true, "readme.txt", "", 1113944228, "hello"},
         {"|Engine.exe*/S /lang=de|0|\0MZ"s, true, "Engine.exe", "Engine.exe*/S /lang=de", 0, "MZ"},
         {"|Engine.exe*|12|\0"s, true, "Engine.exe", "Engine.exe*", 12, ""},
+        {"|Engine.exe * /S|0|\0"s, true, "Engine.exe", "Engine.exe * /S", 0, ""},   // blanks before "*"
+        {"|Engine.exe  */S|0|\0"s, true, "Engine.exe", "Engine.exe  */S", 0, ""},
+        {"|Engine.exe. * /S|0|\0"s, true, "Engine.exe.", "Engine.exe. * /S", 0, ""}, // only blanks go
+        {"|  * /S|0|\0"s, true, "", "  * /S", 0, ""},
         {"|a.bin|soon|\0\0\0"s, true, "a.bin", "", 0, "\0\0"s},  // date not a number; NULs in the body
         {"|a.bin|99999999999|\0x"s, true, "a.bin", "", 0, "x"},    // date beyond 32 bits
         {"|a.bin|*|\0x"s, true, "a.bin", "|a.bin|*|", 0, "x"},     // "*" outside the name field
@@ -337,6 +341,37 @@ TEST(PackageNames, PlainFileNames)
                             "a\"b", "a<b", "tab\there", "trailing.", "trailing ", "CON", "nul.txt", "com1", "LPT9.log",
                             "nul .txt", "Aux  .tar.gz", "COM0", "lpt0.log", "COM\xB9.txt", "LPT\xB3"})
         EXPECT_FALSE(IsPlainFileName(bad)) << bad;
+}
+
+TEST(PackageNames, DoubleByteNamesAreReadInTheirCodePage)
+{
+    struct Case {
+        const char* name;
+        int codePage;
+        bool plain;
+    };
+    const auto singleByte = +[](char) { return false; };
+    const Case cases[] = {
+        {"\x83\x5C.txt", 932, true},     // the second byte is "\" in a single-byte code page
+        {"\x83\x5C.txt", 0, false},
+        {"a\x81\x7C" "b", 932, true},    // and "|"
+        {"\x83\x5C", 932, true},         // a double-byte character ends the name
+        {"\xB0\x5C.txt", 936, true},
+        {"\xB0\x5C.txt", 949, true},
+        {"\xA5\x5C.txt", 950, true},
+        {"\xA5\x5C.txt", 932, false},    // 0xA5 is a character of its own in code page 932
+        {"x\x83", 932, false},            // a lead byte without its second byte
+        {"\x83/x", 932, false},           // a second byte no double-byte character has
+        {"\x83\x1Fx", 932, false},
+        {"\x83\x5C\\x", 932, false},   // a separator after the character stays one
+        {"\x83\x5C.", 932, false},
+    };
+    for (const Case& c : cases) {
+        const LeadByteTest test = c.codePage ? DoubleByteLeadTest(c.codePage) : singleByte;
+        ASSERT_NE(test, nullptr);
+        EXPECT_EQ(IsPlainFileName(c.name, test), c.plain) << c.name << " in " << c.codePage;
+    }
+    EXPECT_EQ(DoubleByteLeadTest(1252), nullptr);
 }
 
 TEST(PackageNames, PartFilesHaveAtLeastThreeDigits)

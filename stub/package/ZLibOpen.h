@@ -5,14 +5,20 @@
 
 #include <functional>
 #include <memory>
-#include <stdexcept>
+#include <exception>
 #include <string>
 #include <string_view>
 
-// A damaged zlib stream; what() is zlib's message text for the status it reported.
-class EZLibError : public std::runtime_error {
+// A damaged zlib stream; what() is zlib's message text for the status it reported. zlib's texts
+// are static, so the error keeps the pointer: the library's error types would bring a second
+// string implementation into the stub for this one text.
+class EZLibError : public std::exception {
 public:
-    using std::runtime_error::runtime_error;
+    explicit EZLibError(const char* message) : message_(message ? message : "zlib error") {}
+    const char* what() const noexcept override { return message_; }
+
+private:
+    const char* message_;
 };
 
 class TZLibInflater {
