@@ -3,14 +3,16 @@
 // was asked for, the inform window as it looks each time its client size changes ("layout"), and
 // the run's answer ("result"). The window is driven from outside, through the GUI probe.
 //
-//   informtool.exe [--inform FILE] [--resize W H] ORIGINAL INFO
+//   informtool.exe [--inform FILE [--token TOKEN]] [--resize W H] ORIGINAL INFO
 //
 // ORIGINAL and INFO are the two settings files. With --inform the fetch copies FILE into the
-// tool's folder under the name asked for and passes; without it the fetch fails. --resize sizes
+// tool's folder under the name asked for and passes; without it the fetch fails. With --token it
+// passes only when the document's token is TOKEN, as the agent's own check would. --resize sizes
 // the window to W x H once its first layout has been reported. The run log is on. Exit code 0
 // when the run informed the user, 1 when not, 2 for a usage error.
 #include "AutoInform.h"
 #include "Files.h"
+#include "PackageTokens.h"
 #include "RunLog.h"
 #include "StubGlob.h"
 #include "StubInformDlg.h"
@@ -23,6 +25,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -56,8 +59,8 @@ private:
 
 class TToolHost : public TWinInformHost {
 public:
-    TToolHost(const TFileSettings& settings, std::string informFile)
-        : TWinInformHost(nullptr), settings_(settings), informFile_(std::move(informFile))
+    TToolHost(const TFileSettings& settings, std::string informFile, std::optional<std::string> token)
+        : TWinInformHost(nullptr), settings_(settings), informFile_(std::move(informFile)), token_(std::move(token))
     {
     }
 
@@ -72,12 +75,16 @@ public:
         Print("{\"fetch\":[" + Json(location) + "," + Json(fileName) + "]}");
         if (informFile_.empty())
             return false;
-        return CopyFileA(informFile_.c_str(), (ProgramFolder(true) + fileName).c_str(), FALSE) != 0;
+        const std::string path = ProgramFolder(true) + fileName;
+        if (!CopyFileA(informFile_.c_str(), path.c_str(), FALSE))
+            return false;
+        return !token_ || SplitInformDocument(ReadFileBytes(path, 0, 0)).token == *token_;
     }
 
 private:
     const TFileSettings& settings_;
     std::string informFile_;
+    std::optional<std::string> token_;
 };
 
 struct TReporter {
@@ -201,9 +208,13 @@ int main(int argc, char** argv)
 {
     std::vector<std::string> args(argv + 1, argv + argc);
     std::string informFile;
+    std::optional<std::string> token;
     while (args.size() > 2 && args[0].starts_with("--")) {
         if (args[0] == "--inform") {
             informFile = args[1];
+            args.erase(args.begin(), args.begin() + 2);
+        } else if (args[0] == "--token") {
+            token = args[1];
             args.erase(args.begin(), args.begin() + 2);
         } else if (args[0] == "--resize" && args.size() > 3) {
             reporter.resizeTo = {std::atoi(args[1].c_str()), std::atoi(args[2].c_str())};
@@ -213,12 +224,12 @@ int main(int argc, char** argv)
         }
     }
     if (args.size() != 2) {
-        std::fputs("usage: informtool.exe [--inform FILE] [--resize W H] ORIGINAL INFO\n", stderr);
+        std::fputs("usage: informtool.exe [--inform FILE [--token TOKEN]] [--resize W H] ORIGINAL INFO\n", stderr);
         return 2;
     }
     SetRunLogEnabled(true);
     const TFileSettings settings(args[0], args[1]);
-    TToolHost host(settings, informFile);
+    TToolHost host(settings, informFile, token);
     SetTimer(nullptr, 0, 100, ReportTick);
     const bool informed = PerformAutoInform(host);
     Print(std::string("{\"result\":") + (informed ? "true" : "false") +
