@@ -1,5 +1,6 @@
 #include "StubInformDlg.h"
 
+#include "DialogWindow.h"
 #include "Files.h"
 #include "InformLayout.h"
 #include "KDebug.h"
@@ -27,12 +28,6 @@ struct TInformWindow {
 TInformWindow inform;
 
 HINSTANCE Instance() { return GetModuleHandleA(nullptr); }
-
-HFONT CreateInformFont(int height, const std::string& face, std::int32_t charSet)
-{
-    return CreateFontA(height, 0, 0, 0, FW_DONTCARE, FALSE, FALSE, FALSE, static_cast<BYTE>(charSet), OUT_DEFAULT_PRECIS,
-                       CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FF_SWISS, face.c_str());
-}
 
 void PlaceControls()
 {
@@ -93,18 +88,6 @@ LRESULT CALLBACK InformProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
-void RegisterInformClass()
-{
-    WNDCLASSA wc{};
-    wc.style = CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS;
-    wc.lpfnWndProc = InformProc;
-    wc.hInstance = Instance();
-    wc.hCursor = LoadCursorA(nullptr, MAKEINTRESOURCEA(32512));
-    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    wc.lpszClassName = InformClass;
-    RegisterClassA(&wc);
-}
-
 HWND CreateInformWindow(HWND owner, const TInformWindowSpec& spec)
 {
     const TInformRect place =
@@ -160,9 +143,9 @@ bool ShowInformWindow(HWND owner, const TInformWindowSpec& spec)
 {
     inform = TInformWindow{.link = spec.link, .closed = false};
     const LibraryHandle richEdit(LoadSystemLibrary("RICHED32.DLL"));
-    const FontHandle buttonFont(CreateInformFont(-PointsToPixels(spec.fontSize), spec.fontName, spec.charSet));
-    const FontHandle textFont(CreateInformFont(InformTextCellHeight, InformTextFace(spec.fontName), spec.charSet));
-    RegisterInformClass();
+    const FontHandle buttonFont(CreateSwissFont(-PointsToPixels(spec.fontSize), spec.fontName, spec.charSet));
+    const FontHandle textFont(CreateSwissFont(InformTextCellHeight, InformTextFace(spec.fontName), spec.charSet));
+    RegisterDialogClass(InformClass, InformProc);
     inform.window = CreateInformWindow(owner, spec);
     const bool shown = inform.window != nullptr;
     if (shown) {
