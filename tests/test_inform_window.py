@@ -5,6 +5,7 @@ registered in the prefix as the open command of web addresses), and when the ins
 is moved on."""
 
 import json
+import re
 import subprocess
 
 import pytest
@@ -261,3 +262,15 @@ def test_a_path_in_the_file_name_reads_only_the_agent_folder(inform, tmp_path):
     assert child(run.probe.show(cls="KRichEditBox"), "RICHEDIT")["text"].rstrip("\r\n") == "News from the server"
     assert layout
     run.close()
+
+
+def test_debug_and_run_log_lines(inform, debug_viewer):
+    run = inform("News")
+    run.layout()
+    run.close()
+    lines = wait_for(lambda: re.findall(rb"(\d+) ==== PerformAutoInform-(\d) ====\r\n", debug_viewer.text()) or None,
+                     20, "the debug lines")
+    assert [step for _, step in lines] == [b"1", b"2", b"3", b"4"]
+    assert len({pid for pid, _ in lines}) == 1
+    log = run.run_log()
+    assert log.index("PerformAutoInform() - START \n") < log.index("PerformAutoInform() - END TRUE")
