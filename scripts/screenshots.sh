@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Takes the README's screenshots under Wine: the status window of a visible setup (the stub
-# harness with its progress half-way) and a message box with bold text and three buttons.
-# Needs the native tree and the stub's Windows tree (`scripts/winenv stub-tree`). Writes
-# docs/status-window.png and docs/msgbox.png.
+# harness with its progress half-way), a message box with bold text and three buttons, and the
+# update agent's new-version window. Needs the native tree and the stub's Windows tree
+# (`scripts/winenv stub-tree`). Writes docs/status-window.png, docs/msgbox.png and
+# docs/inform-window.png.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 eval "$("$root/scripts/winenv" env)"
@@ -41,4 +42,15 @@ wine "$testing/boxtool.exe" show 0 0 0x233 0 Attention \
 shoot "$(geometry --class KMsgBox)" "$root/docs/msgbox.png"
 wine "$probe" close --class KMsgBox >/dev/null
 wait
-echo "screenshots: docs/status-window.png docs/msgbox.png"
+mkdir "$work/agent"
+cp "$testing/informtool.exe" "$work/agent/"
+printf '[OriginalSetup]\r\nVersionOriginal=5\r\n' >"$work/agent/acme.original"
+printf '[NewSetup]\r\nDownloadURL_UPDATE=http://127.0.0.1:9/acme\r\nVersionNew=6\r\n[AutoInform]\r\nNameOfInformFile=acme.inform\r\nDownloadURL_INFORM=http://127.0.0.1:9/acme/new.html\r\nAutoInformW=420\r\nAutoInformH=260\r\n' \
+  >"$work/agent/acme.info"
+printf 'Acme Product 6.0 is available.\r\n\r\nWhat is new:\r\n- imports twice as fast\r\n- a dark theme\r\n- fixes for printing on A5 paper\r\n\r\nYour settings and files are kept when you update.' >"$work/news.txt"
+"$root/build/native/tools/packbuild" inform --token acme --body "$work/news.txt" --output "$work/news.inform" >/dev/null
+wine "$testing/informtool.exe" --inform "$win\\news.inform" "$win\\agent\\acme.original" "$win\\agent\\acme.info" >/dev/null &
+shoot "$(geometry --class KRichEditBox)" "$root/docs/inform-window.png"
+wine "$probe" close --class KRichEditBox >/dev/null
+wait
+echo "screenshots: docs/status-window.png docs/msgbox.png docs/inform-window.png"

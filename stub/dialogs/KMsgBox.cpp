@@ -1,5 +1,6 @@
 #include "KMsgBox.h"
 
+#include "DialogWindow.h"
 #include "KMsgBoxText.h"
 #include "KSUB.h"
 #include "UtilsWin.h"
@@ -268,21 +269,7 @@ HMODULE LoadRichEdit()
 
 HFONT CreateBoxFont()
 {
-    return CreateFontA(-PointsToPixels(fontSettings.sizePoints), 0, 0, 0, FW_DONTCARE, FALSE, FALSE, FALSE,
-                       static_cast<BYTE>(fontSettings.charset), OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                       DEFAULT_QUALITY, FF_SWISS, fontSettings.face.c_str());
-}
-
-void RegisterBoxClass()
-{
-    WNDCLASSA wc{};
-    wc.style = CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS;
-    wc.lpfnWndProc = BoxProc;
-    wc.hInstance = Instance();
-    wc.hCursor = LoadCursorA(nullptr, MAKEINTRESOURCEA(32512));
-    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    wc.lpszClassName = BoxClass;
-    RegisterClassA(&wc);
+    return CreateSwissFont(-PointsToPixels(fontSettings.sizePoints), fontSettings.face, fontSettings.charset);
 }
 
 void CreateBoxWindow(HWND parent, const std::string& caption, std::uint32_t flags)
@@ -452,7 +439,7 @@ int MsgBoxShow(std::intptr_t headingMode, const std::string& text, const std::st
     box.timeoutMs = timeoutMs;
     box.iconId = BoxIconId(flags);
     box.font = CreateBoxFont();
-    RegisterBoxClass();
+    RegisterDialogClass(BoxClass, BoxProc);
     ShowBox(parent, markup, caption, flags, buttonTexts);
     if (Loaded(richEdit))
         FreeLibrary(richEdit);
