@@ -76,7 +76,8 @@ def test_spanned_set_items_do_not_reach_the_engine(engine_setup, wine):
     wait_for(lambda: not setup.path.parent.exists(), 30, "the copy to remove itself")
 
 
-@pytest.mark.parametrize("code", [0, 3, 255])
+# 259 is the code the exit-code query gives for a process that still runs.
+@pytest.mark.parametrize("code", [0, 3, 255, 259])
 def test_the_engines_exit_code_is_the_setups(engine_setup, wine, code):
     setup = engine_setup(engine_args=f"/ENGINE_EXIT={code}")
     assert wine.run(setup.path, "/hide", timeout=60).returncode == code
