@@ -8,7 +8,7 @@ import pytest
 
 import shutil
 
-from conftest import FIXTURES, PACKSTUB, ROOT, STUB_TREE, extraction_folder, fixture_exe, wait_for
+from conftest import FIXTURES, PACKSTUB, ROOT, STUB_TREE, dos_date_time, fixture_exe, wait_for
 
 AGENT = {"setup": {"auto-update-prog": "yes", "debug-log": "yes"},
          "agent": {"agent-file": "Agent.exe", "location": "http://127.0.0.1:9/updates"}}
@@ -55,11 +55,11 @@ def test_spanned_set_launcher_hands_over_to_its_y_copy_and_ends_without_a_window
     wait_for(lambda: any("Y_Setup.exe /SpanCdLvl=2 /SpanDiskFName1=" in line and "STUB END" in line
                          for line in lines()), 60, "the Y_ copy to end")
     launcher = [line for line in lines() if line.startswith(pid + " ")]
-    y_copy = wine.winpath(extraction_folder(wine, setup) / "Y_Setup.exe")
     assert launcher[:2] + launcher[3:] == [
         f"{pid} ==== STUB START ====> \"{wine.winpath(setup)}\"<", f"{pid} ==== ThisIs_AutoUpdateProg=FALSE",
         f"{pid} ==== STUB END ====> \"{wine.winpath(setup)}\"<"]
-    assert launcher[2].startswith(f"{pid} StartProcess: started by CreateProcess >>{y_copy} /SpanCdLvl=2 ")
+    assert launcher[2].startswith(f"{pid} StartProcess: started by CreateProcess >>")
+    assert f"\\SETUP_{dos_date_time(setup) & 0xFFFF}\\Y_Setup.exe /SpanCdLvl=2 " in launcher[2]
 
 
 def test_span_level_2_removes_the_program_and_its_folder_after_the_run(build_setup, wine):

@@ -76,11 +76,18 @@ def test_spanned_set_items_do_not_reach_the_engine(engine_setup, wine):
     wait_for(lambda: not setup.path.parent.exists(), 30, "the copy to remove itself")
 
 
-# 259 is the code the exit-code query gives for a process that still runs.
-@pytest.mark.parametrize("code", [0, 3, 255, 259])
+@pytest.mark.parametrize("code", [0, 3, 255])
 def test_the_engines_exit_code_is_the_setups(engine_setup, wine, code):
     setup = engine_setup(engine_args=f"/ENGINE_EXIT={code}")
     assert wine.run(setup.path, "/hide", timeout=60).returncode == code
+
+
+# 259 is the code the exit-code query gives for a process that still runs; the setup must still
+# see the engine end and pass the code on (read whole: the host sees only its low 8 bits).
+def test_an_engine_ending_with_the_still_running_code_ends_the_setup(engine_setup, wine, systool):
+    setup = engine_setup(engine_args="/ENGINE_EXIT=259")
+    assert systool("exitcode", f'"{wine.winpath(setup.path)}" /hide', timeout=60) == ["259"]
+    assert not extraction_folder(wine, setup.path).exists()
 
 
 @pytest.mark.parametrize("keep_atom, remove_startup, remove_update, deleted", [
