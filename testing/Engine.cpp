@@ -3,14 +3,15 @@
 // command line the launch built, the folder it ran in and the files extracted there.
 //
 //   Engine.exe /TH_ID=_N [/ENGINE_REPORT="FILE"] [/ENGINE_EXIT=CODE] [/ENGINE_KEEP_ATOM]
-//              [/ENGINE_COPY_TO="FOLDER"] [/ENGINE_RUN_MS=MS] [/ENGINE_DIALOG_MS=MS] [/ENGINE_SHOW_MS=MS]
+//              [/ENGINE_COPY_TO="FOLDER"] [/ENGINE_RUN_MS=MS] [/ENGINE_LIST_AT_END] [/ENGINE_DIALOG_MS=MS]
+//              [/ENGINE_SHOW_MS=MS]
 //
 // Its options come as items of its own command line, carried by the package's run name or by
 // the parameters the user gave the setup. It appends one JSON line to FILE: its command line,
 // its folder, the files there (name, size, DOS date), the thread tag, whether the completion
 // atom existed, whether it deleted it. With a FOLDER it copies the files it found there, so that
 // a test can compare them after the extraction folder has gone. It deletes the atom unless told to keep it, optionally
-// runs for a while, shows a visible window with what it found, or leaves a window of the dialog
+// runs for a while (and then lists its folder's files again), shows a visible window with what it found, or leaves a window of the dialog
 // class behind it (held by a second process of its own) for a while after it has ended, and then
 // exits with CODE.
 #include "FixtureJson.h"
@@ -191,6 +192,8 @@ int RunEngine()
         DestroyWindow(window);
     }
     PumpFor(IntOption("/ENGINE_RUN_MS=", 0));
+    if (HasParamIn(params, "/ENGINE_LIST_AT_END"))
+        Report("{\"filesAtEnd\":" + FilesJson(FilesIn(folder, "")) + "}");
     if (IntOption("/ENGINE_DIALOG_MS=", 0) > 0)
         LeaveDialogBehind(DialogPrefix + tag);
     return IntOption("/ENGINE_EXIT=", 0);

@@ -15,6 +15,7 @@
 //   systool.exe tempfolder                                   the temporary folder
 //   systool.exe deletetree FOLDER [clear]                    TRUE or FALSE
 //   systool.exe findfile FOLDER NAME                         the path found, empty for none
+//   systool.exe exitcode COMMANDLINE                         starts it, waits, its whole exit code
 //
 // --toolhelp makes the process search use the Windows 9x process list.
 #include "Files.h"
@@ -55,6 +56,20 @@ int PrintProcessIds()
         return 1;
     for (DWORD i = 0; i < bytes / sizeof(DWORD); ++i)
         Print(std::to_string(ids[i]));
+    return 0;
+}
+
+// The exit code as the system keeps it: all 32 bits, where the host sees only the low 8.
+int PrintExitCode(const std::string& commandLine)
+{
+    const WinHandle process = StartProcess(commandLine, SW_SHOW);
+    if (!process.Valid())
+        return 1;
+    WaitForProcess(process.Get());
+    DWORD code = 0;
+    if (!GetExitCodeProcess(process.Get(), &code))
+        return 1;
+    Print(std::to_string(code));
     return 0;
 }
 
@@ -111,6 +126,8 @@ int Run(const std::vector<std::string>& args)
         return Print(BoolText(DeleteFolderTree(path, args.size() > 2 && args[2] == "clear"))), 0;
     if (command == "tempfolder")
         return Print(TempFolder(false)), 0;
+    if (command == "exitcode")
+        return PrintExitCode(path);
     std::fputs("systool: unknown command or missing argument\n", stderr);
     return 2;
 }

@@ -359,19 +359,20 @@ class EngineSetup:
 
 @pytest.fixture
 def engine_setup(build_setup, tmp_path, wine):
-    """engine_setup(output, files=SAMPLE_FILES, sections={...}, engine_args="", form="compress"):
-    a setup made by the builder from the sample files (or the files given, name to bytes) and
-    the engine stand-in, whose run name carries engine_args and the engine's report and copy
-    folder. sections as for build_setup; their [files] keys are added to."""
+    """engine_setup(output, files=SAMPLE_FILES, sections={...}, engine_args="", form="compress",
+    engine="Engine"): a setup made by the builder from the sample files (or the files given, name
+    to bytes) and the engine stand-in (or another build of it, such as "EngineAdmin", packed as
+    Engine.exe), whose run name carries engine_args and the engine's report and copy folder.
+    sections as for build_setup; their [files] keys are added to."""
     count = [0]
 
-    def make(output="out/Setup.exe", files=None, sections=None, engine_args="", form="compress"):
+    def make(output="out/Setup.exe", files=None, sections=None, engine_args="", form="compress", engine="Engine"):
         if not PACKSTUB.exists():
             pytest.fail(f"{PACKSTUB} is missing: build the {STUB_TREE} tree first (make {STUB_TREE})")
         count[0] += 1
         payload = tmp_path / f"payload{count[0]}"
         payload.mkdir()
-        shutil.copyfile(fixture_exe("Engine"), payload / "Engine.exe")
+        shutil.copyfile(fixture_exe(engine), payload / "Engine.exe")
         for name, data in (SAMPLE_FILES if files is None else files).items():
             (payload / name).write_bytes(data)
         for item in payload.iterdir():

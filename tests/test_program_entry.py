@@ -8,7 +8,7 @@ import pytest
 
 import shutil
 
-from conftest import FIXTURES, PACKSTUB, ROOT, STUB_TREE, fixture_exe, wait_for
+from conftest import FIXTURES, PACKSTUB, ROOT, STUB_TREE, dos_date_time, fixture_exe, wait_for
 
 AGENT = {"setup": {"auto-update-prog": "yes", "debug-log": "yes"},
          "agent": {"agent-file": "Agent.exe", "location": "http://127.0.0.1:9/updates"}}
@@ -55,8 +55,11 @@ def test_spanned_set_launcher_hands_over_to_its_y_copy_and_ends_without_a_window
     wait_for(lambda: any("Y_Setup.exe /SpanCdLvl=2 /SpanDiskFName1=" in line and "STUB END" in line
                          for line in lines()), 60, "the Y_ copy to end")
     launcher = [line for line in lines() if line.startswith(pid + " ")]
-    assert launcher == [f"{pid} ==== STUB START ====> \"{wine.winpath(setup)}\"<",
-                        f"{pid} ==== ThisIs_AutoUpdateProg=FALSE", f"{pid} ==== STUB END ====> \"{wine.winpath(setup)}\"<"]
+    assert launcher[:2] + launcher[3:] == [
+        f"{pid} ==== STUB START ====> \"{wine.winpath(setup)}\"<", f"{pid} ==== ThisIs_AutoUpdateProg=FALSE",
+        f"{pid} ==== STUB END ====> \"{wine.winpath(setup)}\"<"]
+    assert launcher[2].startswith(f"{pid} StartProcess: started by CreateProcess >>")
+    assert f"\\SETUP_{dos_date_time(setup) & 0xFFFF}\\Y_Setup.exe /SpanCdLvl=2 " in launcher[2]
 
 
 def test_span_level_2_removes_the_program_and_its_folder_after_the_run(build_setup, wine):
@@ -94,8 +97,9 @@ def test_plain_agent_makes_and_starts_its_x_copy(build_setup, wine):
     assert plain[2:5] == ["Agent Version=" + program_version(), "DoRunStubWin() --- Start", "X_ExeIsRunning=FALSE"]
     assert "ThisIs_Plain_AutoUpdate_Exe=TRUE" in plain
     started = plain.index("CreateAndRun_X_Exe() --- Start")
-    assert plain[started + 1:started + 5] == [
+    assert plain[started + 1:started + 6] == [
         "Wait 0 SEC", "Create X_ File ", f'WinExec: "{wine.winpath(x_copy)}" /TRANSIENTx=|1|0| /SleepX=5',
+        f'StartProcess: started by CreateProcess >>"{wine.winpath(x_copy)}" /TRANSIENTx=|1|0| /SleepX=5<<',
         "CreateAndRun_X_Exe() --- End"]
     assert plain.index("HandleParamOK() --- Start") > started
     [x_run] = runs(run_log(log), " X ")

@@ -84,6 +84,14 @@ def test_the_engines_exit_code_is_the_setups(engine_setup, wine, code):
     assert wine.run(setup.path, "/hide", timeout=60).returncode == code
 
 
+# 259 is the code the exit-code query gives for a process that still runs; the setup must still
+# see the engine end and pass the code on (read whole: the host sees only its low 8 bits).
+def test_an_engine_ending_with_the_still_running_code_ends_the_setup(engine_setup, wine, systool):
+    setup = engine_setup(engine_args="/ENGINE_EXIT=259")
+    assert systool("exitcode", f'"{wine.winpath(setup.path)}" /hide', timeout=60) == ["259"]
+    assert not extraction_folder(wine, setup.path).exists()
+
+
 @pytest.mark.parametrize("keep_atom, remove_startup, remove_update, deleted", [
     (False, "1", "1", {"startup.lnk", "update.lnk"}),
     (False, "1", "0", {"startup.lnk"}),

@@ -1,6 +1,10 @@
 #include "Process.h"
 
+#include "Files.h"
+#include "KDebug.h"
 #include "PathText.h"
+#include "RunLog.h"
+#include "StubParams.h"
 #include "Utils.h"
 #include "UtilsWin.h"
 #include "WinHandle.h"
@@ -123,6 +127,63 @@ bool IsListed(DWORD id)
 bool PastDeadline(std::uint32_t timeoutMs, std::int64_t deadline)
 {
     return timeoutMs > 0 && MillisecondClock() > deadline;
+}
+
+// ERROR_ELEVATION_REQUIRED, which the system headers name only for builds aimed at Vista and later.
+constexpr DWORD ErrorElevationRequired = 740;
+
+const TProcessStartCalls SystemStartCalls{CreateProcessA, ShellExecuteExA};
+const TProcessStartCalls* startCalls = &SystemStartCalls;
+
+WinHandle CreateWithShow(const std::string& commandLine, int show)
+{
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESHOWWINDOW;
+    startup.wShowWindow = static_cast<WORD>(show);
+    PROCESS_INFORMATION started{};
+    std::string line = commandLine;
+    if (!startCalls->createProcess(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                                   &started))
+        return WinHandle();
+    const WinHandle thread(started.hThread);
+    return WinHandle(started.hProcess);
+}
+
+std::string CurrentFolder()
+{
+    char folder[MAX_PATH * 2];
+    const DWORD length = GetCurrentDirectoryA(sizeof folder, folder);
+    return length > 0 && length < sizeof folder ? std::string(folder, length) : std::string();
+}
+
+// The same program, parameters and folder through the shell with the verb "runas": the system
+// asks the user's consent and starts the program with administrator rights.
+WinHandle StartThroughConsent(const std::string& commandLine, int show)
+{
+    const TCommandLineParts parts = SplitCommandLine(commandLine, [](const std::string& path) { return FileExists(path); });
+    const std::string folder = CurrentFolder();
+    SHELLEXECUTEINFOA info{};
+    info.cbSize = sizeof info;
+    info.fMask = SEE_MASK_NOCLOSEPROCESS;
+    info.lpVerb = "runas";
+    info.lpFile = parts.program.c_str();
+    info.lpParameters = parts.parameters.empty() ? nullptr : parts.parameters.c_str();
+    info.lpDirectory = folder.empty() ? nullptr : folder.c_str();
+    info.nShow = show;
+    if (!startCalls->shellExecuteEx(&info))
+        return WinHandle();
+    // A start the shell handed to a running program gives no process to wait for.
+    if (!info.hProcess)
+        SetLastError(ERROR_PROCESS_ABORTED);
+    return WinHandle(info.hProcess);
+}
+
+void NoteStart(const std::string& how, const std::string& commandLine)
+{
+    const std::string line = "StartProcess: " + how + " >>" + commandLine + "<<";
+    DebugPidLine(line);
+    WriteRunLog(line);
 }
 
 } // namespace
@@ -257,22 +318,30 @@ void WaitWhileWindowExists(const char* className, const char* title)
 
 WinHandle StartProcess(const std::string& commandLine, int show)
 {
-    STARTUPINFOA startup{};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESHOWWINDOW;
-    startup.wShowWindow = static_cast<WORD>(show);
-    PROCESS_INFORMATION started{};
-    std::string line = commandLine;
-    if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &started))
-        return WinHandle();
-    const WinHandle thread(started.hThread);
-    return WinHandle(started.hProcess);
+    WinHandle process = CreateWithShow(commandLine, show);
+    DWORD error = process.Valid() ? ERROR_SUCCESS : GetLastError();
+    if (error != ErrorElevationRequired) {
+        NoteStart(process.Valid() ? "started by CreateProcess" : "CreateProcess failed (" + std::to_string(error) + ")",
+                  commandLine);
+    } else {
+        process = StartThroughConsent(commandLine, show);
+        error = process.Valid() ? ERROR_SUCCESS : GetLastError();
+        NoteStart(process.Valid() ? "needs elevation; started through the shell with \"runas\""
+                                  : "needs elevation; the shell's \"runas\" failed (" + std::to_string(error) +
+                                        (error == ERROR_CANCELLED ? ", declined by the user)" : ")"),
+                  commandLine);
+    }
+    SetLastError(error);
+    return process;
 }
 
+void UseProcessStartCalls(const TProcessStartCalls* calls) { startCalls = calls ? calls : &SystemStartCalls; }
+
+// The process's handle, not its exit code, says whether it has ended: a program may end with the
+// code that the exit-code query gives for "still running" (259).
 void WaitForProcess(HANDLE process)
 {
-    DWORD code = 0;
-    while (GetExitCodeProcess(process, &code) && code == STILL_ACTIVE)
+    while (WaitForSingleObject(process, 0) == WAIT_TIMEOUT)
         WaitWithMessagePump(0, 500);
 }
 

@@ -8,6 +8,7 @@
 #include "WinHandle.h"
 
 #include <windows.h>
+#include <shellapi.h>
 
 #include <cstdint>
 #include <string>
@@ -49,9 +50,21 @@ bool TerminateProgram(const std::string& path, bool pathOnly);
 void WaitWhileWindowExists(const char* className, const char* title);
 
 // Starts the command line with the window state show, without inherited handles; quote the
-// program path, so that a path with blanks can never be taken for a shorter one. The process's
-// handle, owned; not Valid when the program could not be started.
+// program path, so that a path with blanks can never be taken for a shorter one. A program whose
+// manifest asks for administrator rights cannot be started so by a process without them: it is
+// started again, with the same parameters and current folder, through the shell with the verb
+// "runas", which asks the user's consent first. The process's handle, owned; not Valid when the
+// program could not be started (or the user declined), the system's last error then being that
+// of the failed start. A debug and run-log line says which way it went.
 WinHandle StartProcess(const std::string& commandLine, int show);
+// The system calls the starter makes. Every program runs with full rights under Wine, so a start
+// that needs the user's consent never happens there; tests give calls of their own instead.
+struct TProcessStartCalls {
+    decltype(&CreateProcessA) createProcess;
+    decltype(&ShellExecuteExA) shellExecuteEx;
+};
+// For tests: the calls StartProcess makes from now on; null: the system's own.
+void UseProcessStartCalls(const TProcessStartCalls* calls);
 // Returns when the process has ended, dispatching window messages meanwhile.
 void WaitForProcess(HANDLE process);
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -173,6 +174,136 @@ TEST(Windows, WaitWhileWindowExistsKeepsTimersRunning)
     EXPECT_GE(elapsed, 280);
     EXPECT_LT(elapsed, 3000);
     WaitWhileWindowExists("ProcessTestNoSuchClass", "none");
+}
+
+// ---- The process starter ------------------------------------------------------------------
+
+// What CreateProcess reports on a system with user account control for a program whose manifest
+// requires administrator rights, when the caller has none.
+constexpr DWORD ElevationRequired = 740;
+
+std::string SystemProgram(const char* name)
+{
+    char folder[MAX_PATH];
+    GetSystemDirectoryA(folder, sizeof folder);
+    return std::string(folder) + "\\" + name;
+}
+
+// A start that needs the user's consent, as a system with user account control reports it, and
+// the shell's answer: ShellAnswer 0 lets the system's shell really start the program (with the
+// default verb, the only one Wine has), so the handle the starter gets is a real process's.
+namespace consent {
+DWORD createError, shellAnswer;
+int shellCalls;
+SHELLEXECUTEINFOA seen;
+std::string verb, file, parameters, folder;
+
+BOOL WINAPI CreateProcessFails(LPCSTR, LPSTR, LPSECURITY_ATTRIBUTES, LPSECURITY_ATTRIBUTES, BOOL, DWORD, LPVOID, LPCSTR,
+                               LPSTARTUPINFOA, LPPROCESS_INFORMATION)
+{
+    SetLastError(createError);
+    return FALSE;
+}
+
+BOOL WINAPI ShellExecuteScripted(SHELLEXECUTEINFOA* info)
+{
+    ++shellCalls;
+    seen = *info;
+    verb = info->lpVerb ? info->lpVerb : "";
+    file = info->lpFile ? info->lpFile : "";
+    parameters = info->lpParameters ? info->lpParameters : "";
+    folder = info->lpDirectory ? info->lpDirectory : "";
+    if (shellAnswer != 0) {
+        SetLastError(shellAnswer);
+        return FALSE;
+    }
+    SHELLEXECUTEINFOA plain = *info;
+    plain.lpVerb = nullptr;
+    const BOOL started = ShellExecuteExA(&plain);
+    info->hProcess = plain.hProcess;
+    return started;
+}
+
+const TProcessStartCalls Calls{CreateProcessFails, ShellExecuteScripted};
+
+// Installs the scripted calls for one case.
+class Scripted {
+public:
+    Scripted(DWORD createFails, DWORD shellAnswers)
+    {
+        createError = createFails;
+        shellAnswer = shellAnswers;
+        shellCalls = 0;
+        seen = {};
+        UseProcessStartCalls(&Calls);
+    }
+    ~Scripted() { UseProcessStartCalls(nullptr); }
+};
+} // namespace consent
+
+DWORD ExitCodeOf(HANDLE process)
+{
+    DWORD code = 0;
+    return GetExitCodeProcess(process, &code) ? code : 0xFFFFFFFF;
+}
+
+TEST(StartProcess, AStartThatNeedsElevationIsMadeThroughTheShellsConsent)
+{
+    const consent::Scripted scripted(ElevationRequired, 0);
+    const std::string cmd = SystemProgram("cmd.exe");
+    const WinHandle process = StartProcess("\"" + cmd + "\" /c exit 7", SW_HIDE);
+    ASSERT_TRUE(process.Valid());
+    WaitForProcess(process.Get());
+    EXPECT_EQ(ExitCodeOf(process.Get()), 7u);
+    EXPECT_EQ(consent::shellCalls, 1);
+    EXPECT_EQ(consent::verb, "runas");
+    EXPECT_EQ(consent::file, cmd);
+    EXPECT_EQ(consent::parameters, "/c exit 7");
+    char current[MAX_PATH];
+    GetCurrentDirectoryA(sizeof current, current);
+    EXPECT_EQ(consent::folder, current);
+    EXPECT_TRUE(consent::seen.fMask & SEE_MASK_NOCLOSEPROCESS);
+    EXPECT_EQ(consent::seen.nShow, SW_HIDE);
+}
+
+struct FailedStartCase {
+    DWORD createError, shellAnswer;
+    int shellCalls;
+    DWORD lastError;
+};
+
+class FailedStart : public testing::TestWithParam<FailedStartCase> {};
+
+TEST_P(FailedStart, IsNoProcessAndKeepsItsError)
+{
+    const FailedStartCase& c = GetParam();
+    const consent::Scripted scripted(c.createError, c.shellAnswer);
+    const WinHandle process = StartProcess("\"" + SystemProgram("cmd.exe") + "\" /c exit 7", SW_SHOW);
+    const DWORD error = GetLastError();
+    EXPECT_FALSE(process.Valid());
+    EXPECT_EQ(error, c.lastError);
+    EXPECT_EQ(consent::shellCalls, c.shellCalls);
+}
+
+INSTANTIATE_TEST_SUITE_P(Starts, FailedStart, testing::Values(
+    // The user declined the consent prompt.
+    FailedStartCase{ElevationRequired, ERROR_CANCELLED, 1, ERROR_CANCELLED},
+    // Any other failure is not tried again through the shell.
+    FailedStartCase{ERROR_FILE_NOT_FOUND, 0, 0, ERROR_FILE_NOT_FOUND},
+    FailedStartCase{ERROR_ACCESS_DENIED, 0, 0, ERROR_ACCESS_DENIED},
+    FailedStartCase{ERROR_BAD_EXE_FORMAT, 0, 0, ERROR_BAD_EXE_FORMAT}));
+
+// 259 is what the exit-code query gives for a process that still runs; the wait must not take
+// an ended process with that code for a running one.
+TEST(StartProcess, TheWaitEndsForAProgramThatEndsWithTheStillActiveCode)
+{
+    const WinHandle process = StartProcess("\"" + SystemProgram("cmd.exe") + "\" /c exit 259", SW_HIDE);
+    ASSERT_TRUE(process.Valid());
+    const std::int64_t start = MillisecondClock();
+    WaitForProcess(process.Get());
+    EXPECT_LT(MillisecondClock() - start, 20000);
+    EXPECT_EQ(WaitForSingleObject(process.Get(), 0), WAIT_OBJECT_0);
+    EXPECT_EQ(ExitCodeOf(process.Get()), 259u);
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "Utils.h"
 #include "UtilsWin.h"
 
+#include <optional>
 #include <utility>
 
 namespace {
@@ -67,6 +68,29 @@ std::string SearchAlternateTempRoot()
 }
 
 std::uint32_t ProgramDosDate() { return FileDosDate(ProgramFilePath(false)); }
+
+// Beyond this many names held by running setups at once, the first name is used as it is.
+const int ExtractFolderAttempts = 100;
+
+// A claim on the folder's name: a named mutex, which exists as long as a run holds it open.
+// Nothing when another run holds it, unless takeOver; a claim that is not Valid when the system
+// could not make the mutex at all (then no run can hold a name, and the folder is used as it is).
+std::optional<WinHandle> ClaimFolderName(const std::string& folder, bool takeOver)
+{
+    WinHandle claim(CreateMutexA(nullptr, FALSE, FolderClaimName(folder).c_str()));
+    if (claim.Valid() && GetLastError() == ERROR_ALREADY_EXISTS && !takeOver)
+        return std::nullopt;
+    return claim;
+}
+
+// The spanned-set launcher hands its claim to the Y_ copy before it ends, so that the folder the
+// copy runs from is never without one.
+void ShareClaimWith(const WinHandle& claim, HANDLE process)
+{
+    HANDLE shared = nullptr;
+    if (claim.Valid())
+        DuplicateHandle(GetCurrentProcess(), claim.Get(), process, &shared, 0, FALSE, DUPLICATE_SAME_ACCESS);
+}
 
 // The language texts of the package being launched.
 struct TLaunchTexts {
@@ -236,8 +260,22 @@ void TSetupRun::WriteWebAgentFile(const std::string& agentName)
 
 std::string TSetupRun::ExtractFolder()
 {
-    if (extractFolder_.empty())
-        extractFolder_ = MakeFreshFolder(ExtractFolderPathFor(TempFolder(true), ProgramDosDate()));
+    if (!extractFolder_.empty())
+        return extractFolder_;
+    const std::string first = ExtractFolderPathFor(TempFolder(true), ProgramDosDate());
+    // A Y_ copy takes over the folder its launcher claimed for it and started it from; the copy
+    // itself is in it, so it is kept as it is.
+    const std::string takeOver = IntParam("/SpanCdLvl=", 1) == 2 ? FolderClaimName(ProgramFolder(false)) : "";
+    for (int attempt = 1; attempt <= ExtractFolderAttempts; ++attempt) {
+        const std::string folder = ExtractFolderCandidate(first, attempt);
+        const bool ownFolder = FolderClaimName(folder) == takeOver;
+        if (std::optional<WinHandle> claim = ClaimFolderName(folder, ownFolder)) {
+            folderClaim_ = std::move(*claim);
+            extractFolder_ = ownFolder ? folder : MakeFreshFolder(folder);
+            return extractFolder_;
+        }
+    }
+    extractFolder_ = MakeFreshFolder(first);
     return extractFolder_;
 }
 
@@ -245,6 +283,7 @@ void TSetupRun::RemoveExtractFolder()
 {
     if (!extractFolder_.empty())
         DeleteFolderTree(std::exchange(extractFolder_, {}), true);
+    folderClaim_.Reset();
 }
 
 bool FindAlternateTempRoot()
@@ -291,7 +330,9 @@ void TSetupRun::StartFromCopy()
     const std::string copy = YCopyPathFor(ExtractFolder(), program);
     handedOver_ = true;
     CopyFileA(program.c_str(), copy.c_str(), FALSE);
-    StartProcess(YCopyCommandLine(copy, ParamText(), program), SW_HIDE);
+    const WinHandle started = StartProcess(YCopyCommandLine(copy, ParamText(), program), SW_HIDE);
+    if (started.Valid())
+        ShareClaimWith(folderClaim_, started.Get());
 }
 
 bool ForcePrompt()

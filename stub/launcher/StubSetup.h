@@ -10,6 +10,7 @@
 #pragma once
 
 #include "FileInfo.h"
+#include "WinHandle.h"
 
 #include <windows.h>
 
@@ -29,7 +30,10 @@ public:
 
 // One setup run of this process. It owns the extraction folder, made (anew) at its first use and
 // removed once: when the run has ended, or at the latest with the run; a spanned set's Y_ copy
-// takes the folder over and removes it itself.
+// takes the folder over and removes it itself. While a run owns its folder, it holds a claim on
+// the folder's name: another run whose folder would get the same name (a setup made in the same
+// two seconds, or one that a setup engine starts) takes the next free name and never removes a
+// folder that a running setup still uses; the folder of a run that no longer exists is reused.
 class TSetupRun {
 public:
     explicit TSetupRun(TSetupCompletion& completion) : completion_(completion) {}
@@ -59,6 +63,7 @@ private:
 
     TSetupCompletion& completion_;
     std::string extractFolder_;
+    WinHandle folderClaim_;
     bool handedOver_ = false;
     int exitCode_ = 0;
 };

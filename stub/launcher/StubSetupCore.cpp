@@ -2,14 +2,28 @@
 
 #include "PackageLayout.h"
 #include "PathText.h"
+#include "Platform.h"
 #include "StubParams.h"
 #include "Utils.h"
 
+#include <algorithm>
 #include <cstdio>
 
 std::string ExtractFolderPathFor(std::string_view tempFolder, std::uint32_t programDosDate)
 {
     return std::string(tempFolder) + "SETUP_" + std::to_string(programDosDate & 0xFFFF);
+}
+
+std::string ExtractFolderCandidate(std::string_view extractFolder, int attempt)
+{
+    return attempt <= 1 ? std::string(extractFolder) : std::string(extractFolder) + "_" + std::to_string(attempt);
+}
+
+std::string FolderClaimName(std::string_view folder)
+{
+    std::string name = AnsiUpperCase(SetTrailingBackslash(folder, false));
+    std::replace(name.begin(), name.end(), '\\', '/');
+    return "packstub.ExtractFolder." + name;
 }
 
 std::string YCopyPathFor(std::string_view extractFolder, std::string_view programPath)

@@ -10,6 +10,13 @@
 // The temporary folder (with backslash) + "SETUP_" + the time-of-day half of the program file's
 // DOS date-time, so every run of one setup file uses the same folder.
 std::string ExtractFolderPathFor(std::string_view tempFolder, std::uint32_t programDosDate);
+// The names a run tries for its extraction folder, in order: the folder itself, then the folder
+// + "_2", "_3" and so on, for a run that finds the names before held by other runs.
+std::string ExtractFolderCandidate(std::string_view extractFolder, int attempt);
+// The name of the system object by which a run holds an extraction folder: the same for every
+// way of writing the path (letter case, trailing backslash), and without backslashes, which such
+// names may not carry.
+std::string FolderClaimName(std::string_view folder);
 // extractFolder + "\" + "Y_" + the program's file name.
 std::string YCopyPathFor(std::string_view extractFolder, std::string_view programPath);
 // The Y_ copy's command line: its path, a blank, and the trimmed text of the own parameters

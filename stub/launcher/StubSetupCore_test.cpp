@@ -52,6 +52,18 @@ TEST(StubSetupCore, NamesOfALaunch)
     EXPECT_EQ(DialogClassName(tag), ".SDialog_Class_Name._412");
 }
 
+TEST(StubSetupCore, NamesAnExtractionFolderMayTake)
+{
+    EXPECT_EQ(ExtractFolderCandidate("C:\\TEMP\\SETUP_7", 1), "C:\\TEMP\\SETUP_7");
+    EXPECT_EQ(ExtractFolderCandidate("C:\\TEMP\\SETUP_7", 2), "C:\\TEMP\\SETUP_7_2");
+    EXPECT_EQ(ExtractFolderCandidate("C:\\TEMP\\SETUP_7", 12), "C:\\TEMP\\SETUP_7_12");
+    const std::string claim = FolderClaimName("C:\\Temp\\SETUP_7");
+    EXPECT_EQ(claim.find('\\'), std::string::npos);
+    EXPECT_EQ(FolderClaimName("c:\\TEMP\\setup_7\\"), claim);
+    EXPECT_NE(FolderClaimName("C:\\Temp\\SETUP_7_2"), claim);
+    EXPECT_NE(FolderClaimName("D:\\Temp\\SETUP_7"), claim);
+}
+
 TEST(StubSetupCore, EngineCommandLine)
 {
     const std::string dir = "C:\\TEMP\\SETUP_9";

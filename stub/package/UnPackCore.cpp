@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -30,7 +31,7 @@ public:
         if (state_ == State::Body) {
             bodySize_ += piece.size();
             if (file_ && !piece.empty() && !file_->Write(piece)) {
-                writeFailed_ = true;
+                NoteWriteFailure();
                 file_.reset();
             }
         }
@@ -47,7 +48,7 @@ public:
         }
         if (refused_)
             ReportFailure("The file name is not allowed.");
-        else if (writeFailed_)
+        else if (failureText_)
             ReportFailure(WriteDiagnosis());
     }
 
@@ -89,13 +90,18 @@ private:
         if (!host_.FileExists(path_))
             host_.ProgressStep();
         file_ = host_.OpenForAppend(path_);
-        writeFailed_ = !file_;
+        if (!file_)
+            NoteWriteFailure();
     }
+
+    // The system's error is taken at once: every later call (the messages dispatched while the
+    // record goes on, the size and free-space queries of the diagnosis) may replace it.
+    void NoteWriteFailure() { failureText_ = host_.LastErrorText(); }
 
     std::string WriteDiagnosis()
     {
         const double freeBytes = host_.FreeBytes(path_);
-        return host_.LastErrorText() + "<P>" + "  Data Size: <T>" + std::to_string(bodySize_) + " Bytes<P>" +
+        return *failureText_ + "<P>" + "  Data Size: <T>" + std::to_string(bodySize_) + " Bytes<P>" +
                "  File Size:  <T>" + std::to_string(host_.FileSize(path_)) + " Bytes<P>" +
                "  Bytes Free: <T>" + std::to_string(static_cast<std::int64_t>(std::trunc(freeBytes))) + " Bytes";
     }
@@ -116,7 +122,8 @@ private:
     std::uint32_t dosDate_ = 0;
     std::unique_ptr<TExtractFile> file_;
     bool refused_ = false;
-    bool writeFailed_ = false;
+    // Set when the file could not be opened or written: the system's text for that failure.
+    std::optional<std::string> failureText_;
     std::uint64_t bodySize_ = 0;
 };
 

@@ -57,9 +57,9 @@ public:
         {
             host_.largestWrite = std::max(host_.largestWrite, piece.size());
             if (host_.failWriteOf.count(path_) && ++writes_ > 1)
-                return false;
+                return host_.Fail(DiskFull);
             file_.bytes.append(piece);
-            return true;
+            return host_.Succeed();
         }
         void Close(std::uint32_t dosDate) override
         {
@@ -88,7 +88,27 @@ public:
     std::size_t largestWrite = 0;
     int pumps = 0;
 
-    bool FileExists(const std::string& path) override { return sources.count(path) || files.count(path); }
+    // The system's last error as Win32 keeps it: every call sets it, a successful one too.
+    static constexpr const char* Success = "The operation completed successfully.";
+    static constexpr const char* AccessDenied = "Access is denied.";
+    static constexpr const char* DiskFull = "There is not enough space on the disk.";
+    std::string lastError = Success;
+    bool Fail(const char* error)
+    {
+        lastError = error;
+        return false;
+    }
+    bool Succeed()
+    {
+        lastError = Success;
+        return true;
+    }
+
+    bool FileExists(const std::string& path) override
+    {
+        Succeed();
+        return sources.count(path) || files.count(path);
+    }
     std::unique_ptr<PackageSource> OpenSource(const std::string& path) override
     {
         if (!sources.count(path))
@@ -98,8 +118,11 @@ public:
     void CreateFolders(const std::string& folder) override { folders.insert(folder); }
     std::unique_ptr<TExtractFile> OpenForAppend(const std::string& path) override
     {
-        if (cannotOpen.count(path))
+        if (cannotOpen.count(path)) {
+            Fail(AccessDenied);
             return nullptr;
+        }
+        Succeed();
         return std::make_unique<File>(*this, files[path], path);
     }
     bool WriteWholeFile(const std::string& path, std::string_view bytes, const std::string& dateFrom) override
@@ -108,9 +131,17 @@ public:
         agentDates[path] = dateFrom;
         return true;
     }
-    std::uint64_t FileSize(const std::string& path) override { return files.count(path) ? files[path].bytes.size() : 0; }
-    double FreeBytes(const std::string&) override { return 123456789.75; }
-    std::string LastErrorText() override { return "Access is denied."; }
+    std::uint64_t FileSize(const std::string& path) override
+    {
+        Succeed();
+        return files.count(path) ? files[path].bytes.size() : 0;
+    }
+    double FreeBytes(const std::string&) override
+    {
+        Succeed();
+        return 123456789.75;
+    }
+    std::string LastErrorText() override { return lastError; }
     void EjectDisk(const std::string& path) override { events.push_back("eject " + path); }
     bool AskForDisk(const std::string& text) override
     {
@@ -123,7 +154,11 @@ public:
     }
     void ShowError(const std::string& text) override { events.push_back("error " + text); }
     void AnswerAutoPlay() override { events.push_back("autoplay"); }
-    void PumpMessages() override { ++pumps; }
+    void PumpMessages() override
+    {
+        Succeed();
+        ++pumps;
+    }
     void Wait(int) override {}
     void ProgressStart(int total) override { events.push_back("start " + std::to_string(total)); }
     void ProgressStep() override { events.push_back("step"); }
@@ -397,12 +432,35 @@ TEST_F(UnPackTest, AFailedWriteIsShownOnceWithItsDiagnosisAndTheExtractionGoesOn
     EXPECT_EQ(host_.Count("error "), 1);
     const std::string written = host_.files[Dest + "\\big.txt"].bytes;
     EXPECT_LT(written.size(), payload_["big.txt"].size());
-    EXPECT_EQ(host_.events.at(3), "error " + Dest + "\\big.txt<P><P>Unable to save Extracted File!<P><P>Access is denied.<P>"
+    EXPECT_EQ(host_.events.at(3), "error " + Dest + "\\big.txt<P><P>Unable to save Extracted File!<P><P>There is not enough space on the disk.<P>"
                                   "  Data Size: <T>600000 Bytes<P>  File Size:  <T>" + std::to_string(written.size()) +
                                   " Bytes<P>  Bytes Free: <T>123456789 Bytes");
     EXPECT_EQ(host_.files[Dest + "\\big.txt"].date, 0u) << "the date is set only after the whole body";
     EXPECT_EQ(host_.files[Dest + "\\readme.txt"].bytes, payload_["readme.txt"]);
     EXPECT_EQ(ExtractWriteFailures(), 2);
+}
+
+// The text is the system's error for the failed open or write itself, not for whatever the
+// extraction and the diagnosis asked the system after it.
+TEST_F(UnPackTest, TheWriteDiagnosisShowsTheErrorOfTheFailedCall)
+{
+    struct Case {
+        bool openFails;
+        std::string shown;
+    };
+    for (const Case& c : {Case{true, MemoryHost::AccessDenied}, Case{false, MemoryHost::DiskFull}}) {
+        SCOPED_TRACE(c.shown);
+        ResetExtractWriteFailures();
+        host_ = MemoryHost();
+        AddPayload("big.txt", Pattern(600000, 5));
+        const auto setup = BuildOnDisk("", "compress = payload/big.txt\n");
+        (c.openFails ? host_.cannotOpen : host_.failWriteOf).insert(Dest + "\\big.txt");
+        Extract(setup[0]);
+        ASSERT_EQ(host_.Count("error "), 1);
+        EXPECT_TRUE(host_.events.at(3).starts_with("error " + Dest + "\\big.txt<P><P>Unable to save Extracted File!<P><P>" +
+                                                   c.shown + "<P>  Data Size: <T>600000 Bytes<P>"))
+            << host_.events.at(3);
+    }
 }
 
 TEST_F(UnPackTest, ALargeRecordIsStreamedInBoundedPieces)

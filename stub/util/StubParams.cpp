@@ -29,6 +29,33 @@ std::string ParamTextOf(std::string_view commandLine, std::string_view programPa
     return Trim(text);
 }
 
+TCommandLineParts SplitCommandLine(std::string_view commandLine, const std::function<bool(const std::string&)>& isFile)
+{
+    const std::string line = Trim(commandLine);
+    if (line.starts_with('"')) {
+        const std::size_t close = line.find('"', 1);
+        if (close == std::string::npos)
+            return {line.substr(1), {}};
+        return {line.substr(1, close - 1), Trim(std::string_view(line).substr(close + 1))};
+    }
+    const auto namesFile = [&](std::size_t end) {
+        const std::string candidate = line.substr(0, end);
+        return isFile(candidate) || isFile(candidate + ".exe");
+    };
+    std::size_t end = line.find(' ');
+    for (std::size_t blank = end;; blank = line.find(' ', blank + 1)) {
+        if (namesFile(blank)) {
+            end = blank;
+            break;
+        }
+        if (blank == std::string::npos)
+            break;
+    }
+    if (end == std::string::npos)
+        return {line, {}};
+    return {line.substr(0, end), Trim(std::string_view(line).substr(end + 1))};
+}
+
 std::string TextParamIn(std::string_view paramText, std::string_view name)
 {
     const std::size_t at = PosIgnoreCase(name, paramText);

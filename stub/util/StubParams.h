@@ -5,11 +5,19 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
 // The parameter text of a raw command line started as the program at programPath.
 std::string ParamTextOf(std::string_view commandLine, std::string_view programPath);
+// A command line split as the system reads it to start a program: the program is the first item
+// in double quotes; unquoted, the shortest text up to a blank that names a file (as given or with
+// ".exe" added), or the first item when none does. The parameters are the rest, trimmed.
+struct TCommandLineParts {
+    std::string program, parameters;
+};
+TCommandLineParts SplitCommandLine(std::string_view commandLine, const std::function<bool(const std::string&)>& isFile);
 // The value of the parameter name in a parameter text: empty when absent, "TRUE" when nothing
 // follows it, the text up to the next double quote when it starts with one, otherwise the text
 // up to the first blank and then up to the first "/"; trimmed.

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+
 namespace {
 
 const char Program[] = "C:\\Program Files\\Acme\\Setup.exe";
@@ -112,5 +115,42 @@ INSTANTIATE_TEST_SUITE_P(Items, RemoveParamTest, testing::Values(
     RemoveCase{"E.exe /SpanDiskFName1=\"C:/a/s.001\" /x", "/SpanDiskFName1=", "E.exe /a/s.001\" /x"},
     RemoveCase{"E.exe /spancdlvl=2", "/SpanCdLvl=", "E.exe /spancdlvl=2"},
     RemoveCase{"E.exe /x", "", "E.exe /x"}));
+
+// The files that exist in the cases below.
+const std::set<std::string> ExistingFiles = {
+    "C:\\Documents and Settings\\u\\Temp\\SETUP_1\\Engine.exe",
+    "C:\\Temp\\SETUP_1\\Engine.exe",
+    "C:\\My Setups\\Run.exe",
+};
+
+struct SplitCase {
+    const char* commandLine;
+    const char* program;
+    const char* parameters;
+};
+
+class SplitCommandLineTest : public testing::TestWithParam<SplitCase> {};
+
+TEST_P(SplitCommandLineTest, FindsTheProgramAsTheSystemDoes)
+{
+    const TCommandLineParts parts =
+        SplitCommandLine(GetParam().commandLine, [](const std::string& path) { return ExistingFiles.count(path) > 0; });
+    EXPECT_EQ(parts.program, GetParam().program);
+    EXPECT_EQ(parts.parameters, GetParam().parameters);
+}
+
+INSTANTIATE_TEST_SUITE_P(CommandLines, SplitCommandLineTest, testing::Values(
+    SplitCase{"\"C:\\Program Files\\Acme\\X_Agent.exe\" /TRANSIENTx=|1|0|  ", "C:\\Program Files\\Acme\\X_Agent.exe",
+              "/TRANSIENTx=|1|0|"},
+    SplitCase{"\"C:\\Program Files\\Acme\\X_Agent.exe\"", "C:\\Program Files\\Acme\\X_Agent.exe", ""},
+    SplitCase{"C:\\Temp\\SETUP_1\\Engine.exe /x /OriginExe=\"Z:\\a b\\Setup.exe\"", "C:\\Temp\\SETUP_1\\Engine.exe",
+              "/x /OriginExe=\"Z:\\a b\\Setup.exe\""},
+    // Unquoted with blanks: the shortest text that names a file, as the system tries them.
+    SplitCase{"C:\\Documents and Settings\\u\\Temp\\SETUP_1\\Engine.exe /x /TH_ID=_5",
+              "C:\\Documents and Settings\\u\\Temp\\SETUP_1\\Engine.exe", "/x /TH_ID=_5"},
+    SplitCase{"C:\\My Setups\\Run /q", "C:\\My Setups\\Run", "/q"},
+    SplitCase{"C:\\My Setups\\Run.exe", "C:\\My Setups\\Run.exe", ""},
+    SplitCase{"C:\\Missing Folder\\Run.exe /q", "C:\\Missing", "Folder\\Run.exe /q"},
+    SplitCase{"\"C:\\Unclosed\\Run.exe /q", "C:\\Unclosed\\Run.exe /q", ""}));
 
 } // namespace
