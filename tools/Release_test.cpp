@@ -6,39 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
-
 namespace {
 
 using namespace setuptest;
-
-// Section + "/" + key → value, as the profile functions would hand them to the agent.
-using InfoKeys = std::map<std::string, std::string>;
-
-InfoKeys ReadInfo(const std::string& text)
-{
-    InfoKeys keys;
-    std::string section;
-    std::size_t from = 0;
-    while (from < text.size()) {
-        std::size_t end = text.find("\r\n", from);
-        EXPECT_NE(end, std::string::npos) << "every line ends in CR LF";
-        if (end == std::string::npos)
-            end = text.size();
-        const std::string line = text.substr(from, end - from);
-        from = end + 2;
-        if (line.empty())
-            continue;
-        if (line.front() == '[') {
-            section = line.substr(1, line.size() - 2);
-            continue;
-        }
-        const std::size_t eq = line.find('=');
-        EXPECT_NE(eq, std::string::npos) << line;
-        EXPECT_TRUE(keys.emplace(section + "/" + line.substr(0, eq), line.substr(eq + 1)).second) << "twice: " << line;
-    }
-    return keys;
-}
 
 const char SetupV2[] = R"(
 [setup]

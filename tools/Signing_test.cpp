@@ -18,8 +18,6 @@
 #include <openssl/pem.h>
 #include <sys/stat.h>
 
-#include <map>
-
 namespace {
 
 using namespace setuptest;
@@ -249,18 +247,6 @@ signing-key = keys/current.pem
 inform-file = server/news.inform
 )";
 
-std::map<std::string, std::string> InfoLines(const std::string& text)
-{
-    std::map<std::string, std::string> keys;
-    std::size_t from = 0;
-    for (std::size_t end; (end = text.find("\r\n", from)) != std::string::npos; from = end + 2) {
-        const std::string line = text.substr(from, end - from);
-        if (const std::size_t eq = line.find('='); eq != std::string::npos)
-            keys[line.substr(0, eq)] = line.substr(eq + 1);
-    }
-    return keys;
-}
-
 // A key rotation: the release is signed with the key the installed agents carry, the new setup
 // carries the next key in its agent record.
 TEST_F(KeyFileTest, SignedReleaseOfASetupThatCarriesTheNextKey)
@@ -276,11 +262,11 @@ TEST_F(KeyFileTest, SignedReleaseOfASetupThatCarriesTheNextKey)
     const std::string inform = "prod-token\r\nVersion 2 is out.";
     Write(dir_ / "server" / "news.inform", inform);
     PublishRelease(ParseRelease(SignedRelease, dir_, "v2.release"));
-    const auto info = InfoLines(ReadFileBytes(dir_ / "server" / "prod.info"));
-    EXPECT_TRUE(Verifies(current, info.at("SignatureOfUpdateFile"), update + "|2|"));
-    EXPECT_TRUE(Verifies(current, info.at("SignatureOfInformFile"), inform + "|2|"));
-    EXPECT_FALSE(Verifies(current, info.at("SignatureOfUpdateFile"), update));
-    EXPECT_FALSE(Verifies(next, info.at("SignatureOfUpdateFile"), update + "|2|"));
+    const InfoKeys info = ReadInfo(ReadFileBytes(dir_ / "server" / "prod.info"));
+    EXPECT_TRUE(Verifies(current, info.at("NewSetup/SignatureOfUpdateFile"), update + "|2|"));
+    EXPECT_TRUE(Verifies(current, info.at("AutoInform/SignatureOfInformFile"), inform + "|2|"));
+    EXPECT_FALSE(Verifies(current, info.at("NewSetup/SignatureOfUpdateFile"), update));
+    EXPECT_FALSE(Verifies(next, info.at("NewSetup/SignatureOfUpdateFile"), update + "|2|"));
 }
 
 TEST_F(KeyFileTest, AgentKeyInTheSetupDescription)
