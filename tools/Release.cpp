@@ -310,8 +310,13 @@ fs::path PublishRelease(const ReleaseDescription& release)
     if (!release.updateFile.empty()) {
         const ServedFile update = ReadServedFile(release.updateFile, release, key);
         // The agent accepts only a setup built for its product; anything else fails there.
-        if (!TGFileInfo(MemorySource(update.bytes)).Trailer().HasMagic())
+        const TGFileInfo setup{MemorySource(update.bytes)};
+        if (!setup.Trailer().HasMagic())
             throw BuildError(release.updateFile.string() + " is not a setup file (it carries no package)");
+        // The agents it installs would check no signature of any later release.
+        if (!release.signingKey.empty() && setup.AgentPublicKey().empty())
+            throw BuildError(release.updateFile.string() + " carries no agent key, so the agents it installs would check no "
+                             "signatures: build it with signing-key or public-key in [agent]");
         facts.updateSize = update.size;
         facts.updateSignature = update.signature;
     }

@@ -296,7 +296,7 @@ TEST_F(KeyFileTest, AgentKeyInTheSetupDescription)
     }
 }
 
-TEST_F(KeyFileTest, ReleaseWithABadKeyWritesNothing)
+TEST_F(KeyFileTest, ReleaseWithABadKeyOrOfASetupWithoutKeyWritesNothing)
 {
     AddPayload("Engine.exe", "E");
     BuildSetup(ParseDescription("[setup]\nstub = stub.exe\noutput = server/Prod-2.exe\n[files]\ncompress-folder = payload\n", dir_, "d"));
@@ -306,6 +306,14 @@ TEST_F(KeyFileTest, ReleaseWithABadKeyWritesNothing)
     EXPECT_THROW(PublishRelease(ParseRelease(SignedRelease, dir_, "v2.release")), BuildError);
     fs::remove(dir_ / "keys" / "current.pem");
     EXPECT_THROW(PublishRelease(ParseRelease(SignedRelease, dir_, "v2.release")), BuildError);
+    // A good key, but the setup carries none: after the update nothing would be checked.
+    WriteNewKeyFile(dir_ / "keys" / "current.pem");
+    try {
+        PublishRelease(ParseRelease(SignedRelease, dir_, "v2.release"));
+        ADD_FAILURE() << "a signed release of a setup without a key was published";
+    } catch (const BuildError& e) {
+        EXPECT_NE(std::string(e.what()).find("carries no agent key"), std::string::npos) << e.what();
+    }
     EXPECT_FALSE(fs::exists(dir_ / "server" / "prod.info"));
 }
 
