@@ -178,7 +178,6 @@ TEST_F(ReleaseTest, RefusesBadDescriptions)
         {std::string(Minimal) + "valid-versions = 1;2\n", "expected a number"},
         {std::string(Minimal) + "valid-versions = 1,2\n", "valid version 2 is not below version 2"},
         {std::string(Minimal) + "update-file = server/CON.exe\n", "'CON.exe' is not a plain file name"},
-        {std::string(Minimal) + "update-file = server/a\\b.exe\n", "is not a plain file name"},
         {std::string(Minimal) + "update-file = server/Setup?.exe\n", "is not a plain file name"},
         {std::string(Minimal) + "update-file = server/Setup.exe.\n", "is not a plain file name"},
         {std::string(Minimal) + "[inform]\ninform-file = server/x|y.inform\n", "inform-file 'x|y.inform' is not a plain file name"},
@@ -200,7 +199,12 @@ TEST_F(ReleaseTest, RefusesBadDescriptions)
         {std::string(Minimal) + "[NewSetup]\n", "unknown section [NewSetup]"},
         {"version = 2\n", "stands before the first section"},
     };
-    for (const Case& c : cases) {
+    std::vector<Case> all(std::begin(cases), std::end(cases));
+#ifndef _WIN32
+    // Where a backslash is no separator, a file's own name can hold one; the agent would take it as one.
+    all.push_back({std::string(Minimal) + "update-file = server/a\\b.exe\n", "'a\\b.exe' is not a plain file name"});
+#endif
+    for (const Case& c : all) {
         try {
             ParseRelease(c.text, dir_, "v2.release");
             ADD_FAILURE() << "accepted: " << c.text;

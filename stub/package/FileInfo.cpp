@@ -87,7 +87,8 @@ std::string EncodeAgentRecord(const TAgentRecord& record)
     fields[AgentHiddenField] = record.hidden ? "1" : "0";
     fields[AgentPublicKeyField] = record.publicKey;
     // Without a key the record keeps the five fields every agent reads.
-    return EncodeRecord(fields, record.publicKey.empty() ? AgentPublicKeyField : fields.size());
+    const std::size_t used = record.publicKey.empty() ? std::size_t{AgentPublicKeyField} : fields.size();
+    return EncodeRecord(fields, used);
 }
 
 std::string EncodeWebRecord(const TWebRecord& record)
