@@ -15,6 +15,7 @@ packages=(
   libclang-rt-14-dev
   googletest
   zlib1g-dev
+  libssl-dev
   mingw-w64
   libz-mingw-w64-dev
   wine

@@ -1,7 +1,9 @@
 #include "Description.h"
 
+#include "DescriptionSyntax.h"
 #include "FileInfo.h"
 #include "PackageLayout.h"
+#include "Signing.h"
 #include "SLangId.h"
 #include "Utils.h"
 
@@ -14,22 +16,21 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Reads one section after the other, line by line, and knows where it is for its messages.
-class DescriptionParser {
+// Reads one section after the other into a setup description.
+class DescriptionParser : public DescriptionSyntax {
 public:
-    DescriptionParser(const fs::path& baseFolder, const std::string& displayName)
-        : base_(baseFolder), name_(displayName) {}
+    using DescriptionSyntax::DescriptionSyntax;
 
-    SetupDescription Parse(const std::string& text);
-
-private:
-    [[noreturn]] void Fail(const std::string& message) const
+    SetupDescription Parse(const std::string& text)
     {
-        throw BuildError(name_ + ":" + std::to_string(line_) + ": " + message);
+        ReadLines(text);
+        Finish();
+        return d_;
     }
 
-    void StartSection(const std::string& header);
-    void Item(const std::string& key, const std::string& value);
+private:
+    void StartSection(const std::string& header) override;
+    void Item(const std::string& key, const std::string& value) override;
     void SetupItem(const std::string& key, const std::string& value);
     void AgentItem(const std::string& key, const std::string& value);
     void WebItem(const std::string& key, const std::string& value);
@@ -38,47 +39,12 @@ private:
     void AddFolder(const std::string& value, bool compressed);
     void Finish();
 
-    bool Yes(const std::string& value) const;
-    std::uint64_t Size(const std::string& value) const;
     std::string RecordField(const std::string& value) const;
-    fs::path Path(const std::string& value) const;
+    std::string PublicKeyItem(const std::string& key, const std::string& value) const;
 
-    fs::path base_;
-    std::string name_;
-    int line_ = 0;
     std::string section_;
-    std::map<std::string, int> seen_;
     SetupDescription d_;
 };
-
-SetupDescription DescriptionParser::Parse(const std::string& text)
-{
-    std::size_t from = 0;
-    while (from <= text.size()) {
-        std::size_t end = text.find('\n', from);
-        if (end == std::string::npos)
-            end = text.size();
-        ++line_;
-        const std::string line = Trim(std::string_view(text).substr(from, end - from));
-        from = end + 1;
-        if (line.empty() || line[0] == '#' || line[0] == ';')
-            continue;
-        if (line.front() == '[') {
-            if (line.back() != ']')
-                Fail("a section header ends with ']'");
-            StartSection(Trim(line.substr(1, line.size() - 2)));
-            continue;
-        }
-        const std::size_t eq = line.find('=');
-        if (eq == std::string::npos)
-            Fail("expected 'key = value', found '" + line + "'");
-        if (section_.empty())
-            Fail("'" + line + "' stands before the first section");
-        Item(Trim(line.substr(0, eq)), UnquoteText(Trim(line.substr(eq + 1)), '"', false, true));
-    }
-    Finish();
-    return d_;
-}
 
 void DescriptionParser::StartSection(const std::string& header)
 {
@@ -96,8 +62,7 @@ void DescriptionParser::StartSection(const std::string& header)
     }
     if (header != "setup" && header != "agent" && header != "web" && header != "files")
         Fail("unknown section [" + header + "]");
-    if (seen_[header]++)
-        Fail("section [" + header + "] appears twice");
+    CountSection(header);
     if (header == "web")
         d_.web.emplace();
 }
@@ -170,6 +135,8 @@ void DescriptionParser::AgentItem(const std::string& key, const std::string& val
         a.token = value;
     else if (key == "hidden")
         a.hidden = Yes(value);
+    else if (key == "public-key" || key == "signing-key")
+        a.publicKey = PublicKeyItem(key, value);
     else
         Fail("unknown key '" + key + "' in [agent]");
 }
@@ -247,52 +214,27 @@ void DescriptionParser::AddFolder(const std::string& value, bool compressed)
 void DescriptionParser::Finish()
 {
     if (d_.stub.empty())
-        throw BuildError(name_ + ": [setup] names no stub (the packstub.exe image)");
+        FailFile("[setup] names no stub (the packstub.exe image)");
     if (d_.output.empty())
-        throw BuildError(name_ + ": [setup] names no output file");
+        FailFile("[setup] names no output file");
     if (!d_.append.empty() && !d_.endMark)
-        throw BuildError(name_ + ": 'append' needs 'end-mark = yes', or the appended bytes would hide the trailer");
+        FailFile("'append' needs 'end-mark = yes', or the appended bytes would hide the trailer");
     // Without a double-byte code page every byte of a name is a character of its own.
     const LeadByteTest leadByte = d_.codePage ? DoubleByteLeadTest(d_.codePage) : +[](char) { return false; };
     std::map<std::string, fs::path> names;
     for (const PackedFile& file : d_.files) {
         const std::string name = file.source.filename().string();
         if (!IsPlainFileName(name, leadByte))
-            throw BuildError(name_ + ": '" + name + "' is not a plain file name that can be extracted as it is");
+            FailFile("'" + name + "' is not a plain file name that can be extracted as it is");
         const auto [at, added] = names.emplace(AnsiUpperCase(name), file.source);
         if (!added)
-            throw BuildError(name_ + ": two files are packed under the name '" + name + "': " + at->second.string() +
-                             " and " + file.source.string());
+            FailFile("two files are packed under the name '" + name + "': " + at->second.string() + " and " +
+                     file.source.string());
     }
     if (!d_.run.empty() && !names.count(AnsiUpperCase(d_.run)))
-        throw BuildError(name_ + ": the program to run, '" + d_.run + "', is not among the packed files");
+        FailFile("the program to run, '" + d_.run + "', is not among the packed files");
     if (d_.run.empty() && !d_.runArguments.empty())
-        throw BuildError(name_ + ": run-arguments without a program to run");
-}
-
-bool DescriptionParser::Yes(const std::string& value) const
-{
-    const std::string v = AnsiUpperCase(value);
-    if (v == "YES" || v == "1" || v == "TRUE" || v == "ON")
-        return true;
-    if (v == "NO" || v == "0" || v == "FALSE" || v == "OFF")
-        return false;
-    Fail("expected yes or no, found '" + value + "'");
-}
-
-std::uint64_t DescriptionParser::Size(const std::string& value) const
-{
-    std::string digits = value;
-    std::uint64_t unit = 1;
-    const std::string upper = AnsiUpperCase(value);
-    if (!upper.empty() && (upper.back() == 'K' || upper.back() == 'M' || upper.back() == 'G')) {
-        unit = upper.back() == 'K' ? 1024 : upper.back() == 'M' ? 1048576 : 1073741824;
-        digits = Trim(value.substr(0, value.size() - 1));
-    }
-    const std::int64_t number = StrToInt64Def(digits, -1);
-    if (number < 0 || static_cast<std::uint64_t>(number) > UINT64_MAX / unit)
-        Fail("expected a size in bytes (a K, M or G suffix allowed), found '" + value + "'");
-    return static_cast<std::uint64_t>(number) * unit;
+        FailFile("run-arguments without a program to run");
 }
 
 std::string DescriptionParser::RecordField(const std::string& value) const
@@ -302,12 +244,14 @@ std::string DescriptionParser::RecordField(const std::string& value) const
     return value;
 }
 
-fs::path DescriptionParser::Path(const std::string& value) const
+// The key as text or, from a key file, the public half of it; a fault names this line.
+std::string DescriptionParser::PublicKeyItem(const std::string& key, const std::string& value) const
 {
-    if (value.empty())
-        Fail("a path is empty");
-    const fs::path path(value);
-    return path.is_absolute() ? path : base_ / path;
+    try {
+        return key == "public-key" ? CheckedPublicKeyText(value) : PublicKeyTextOf(ReadFileBytes(Path(value)), Path(value).string());
+    } catch (const BuildError& e) {
+        Fail(e.what());
+    }
 }
 
 } // namespace

@@ -5,6 +5,12 @@
 #include <cerrno>
 #include <cstring>
 
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -23,6 +29,25 @@ bool SeekTo(std::FILE* file, std::uint64_t offset, int origin)
     throw BuildError("cannot write " + f.final.string() + why);
 }
 
+std::FILE* OpenTemp(const fs::path& temp, bool privateFile)
+{
+#ifndef _WIN32
+    if (privateFile) {
+        // A file left by an earlier run keeps its mode when reopened: start anew.
+        std::error_code ignored;
+        fs::remove(temp, ignored);
+        const int fd = open(temp.string().c_str(), O_RDWR | O_CREAT | O_EXCL, S_IRUSR | S_IWUSR);
+        std::FILE* file = fd < 0 ? nullptr : fdopen(fd, "w+b");
+        if (fd >= 0 && !file)
+            close(fd);
+        return file;
+    }
+#else
+    (void)privateFile;
+#endif
+    return std::fopen(temp.string().c_str(), "w+b");
+}
+
 } // namespace
 
 OutputSet::~OutputSet()
@@ -37,7 +62,7 @@ OutputSet::~OutputSet()
     }
 }
 
-OutputFile& OutputSet::Open(const fs::path& final)
+OutputFile& OutputSet::Open(const fs::path& final, bool privateFile)
 {
     auto f = std::make_unique<OutputFile>();
     f->final = final;
@@ -49,7 +74,7 @@ OutputFile& OutputSet::Open(const fs::path& final)
         fs::create_directories(final.parent_path(), error);
     if (error)
         CannotWrite(*f, ": " + error.message());
-    f->file = std::fopen(f->temp.string().c_str(), "w+b");
+    f->file = OpenTemp(f->temp, privateFile);
     if (!f->file)
         CannotWrite(*f, std::string(": ") + std::strerror(errno));
     files_.push_back(std::move(f));

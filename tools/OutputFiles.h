@@ -25,7 +25,8 @@ public:
     OutputSet& operator=(const OutputSet&) = delete;
     ~OutputSet();
 
-    OutputFile& Open(const std::filesystem::path& final);
+    // A private file (a key) is readable by its owner only, from its first byte on.
+    OutputFile& Open(const std::filesystem::path& final, bool privateFile = false);
     void Write(OutputFile& f, std::string_view bytes);
     void PatchAt(OutputFile& f, std::uint64_t offset, std::string_view bytes);
     void Flush(OutputFile& f);

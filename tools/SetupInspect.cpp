@@ -86,6 +86,7 @@ void TextLines(Report& r, const TGFileInfo& info)
     r.Line("agent-file", info.AgentFileName());
     r.Line("agent-token", Token(info.AgentToken(false), info.AgentToken(true)));
     r.Line("agent-hidden", BoolText(info.HiddenSetup()));
+    r.Line("agent-public-key", info.AgentPublicKey().empty() ? "(none)" : info.AgentPublicKey());
     if (info.Trailer().TextBlockCount() < 3)
         return;
     r.Line("web-location", info.WebLocation());

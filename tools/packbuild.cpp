@@ -3,8 +3,10 @@
 #include "Description.h"
 #include "OutputFiles.h"
 #include "PackageTokens.h"
+#include "Release.h"
 #include "SetupBuilder.h"
 #include "SetupInspect.h"
+#include "Signing.h"
 
 #include <cstdio>
 #include <cstring>
@@ -16,7 +18,14 @@ namespace {
 const char Usage[] =
     "usage: packbuild build DESCRIPTION\n"
     "       packbuild inform --token TOKEN --body FILE [--scrambled] --output FILE\n"
+    "       packbuild publish RELEASE\n"
+    "       packbuild keygen KEYFILE\n"
+    "       packbuild public-key KEYFILE\n"
     "       packbuild inspect FILE...\n";
+
+const char NoSigningNote[] =
+    "This build of packbuild cannot sign: keygen, public-key, signing-key and signed releases need the\n"
+    "Linux build. A setup can still carry an agent key given as public-key.\n";
 
 int UsageError(const std::string& message)
 {
@@ -62,6 +71,31 @@ int Inform(const std::vector<std::string>& args)
     return 0;
 }
 
+int Publish(const std::vector<std::string>& args)
+{
+    if (args.size() != 1)
+        return UsageError("publish takes one release description");
+    std::printf("wrote %s\n", PublishRelease(ReadRelease(args[0])).string().c_str());
+    return 0;
+}
+
+int KeyGen(const std::vector<std::string>& args)
+{
+    if (args.size() != 1)
+        return UsageError("keygen takes the key file to write");
+    const std::string publicKey = WriteNewKeyFile(args[0]);
+    std::printf("wrote %s\npublic-key = %s\n", args[0].c_str(), publicKey.c_str());
+    return 0;
+}
+
+int PublicKey(const std::vector<std::string>& args)
+{
+    if (args.size() != 1)
+        return UsageError("public-key takes one key file");
+    std::printf("public-key = %s\n", PublicKeyTextOf(ReadFileBytes(args[0]), args[0]).c_str());
+    return 0;
+}
+
 int Inspect(const std::vector<std::string>& args)
 {
     if (args.empty())
@@ -80,7 +114,10 @@ int Inspect(const std::vector<std::string>& args)
 int main(int argc, char** argv)
 {
     if (argc < 2 || !std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h")) {
-        std::fputs(Usage, argc < 2 ? stderr : stdout);
+        std::FILE* to = argc < 2 ? stderr : stdout;
+        std::fputs(Usage, to);
+        if (!SigningAvailable())
+            std::fputs(NoSigningNote, to);
         return argc < 2 ? 2 : 0;
     }
     const std::string command = argv[1];
@@ -90,6 +127,12 @@ int main(int argc, char** argv)
             return Build(args);
         if (command == "inform")
             return Inform(args);
+        if (command == "publish")
+            return Publish(args);
+        if (command == "keygen")
+            return KeyGen(args);
+        if (command == "public-key")
+            return PublicKey(args);
         if (command == "inspect")
             return Inspect(args);
         return UsageError("unknown command '" + command + "'");

@@ -51,13 +51,13 @@ std::string languageChoice;
 
 std::unique_ptr<TGFileInfo> ownInfo;
 
-// "|" + each field + "|", the fields in their positions.
+// "|" + each field + "|", the fields in their positions; trailing fields left out when unused.
 template <std::size_t N>
-std::string EncodeRecord(const std::array<std::string, N>& fields)
+std::string EncodeRecord(const std::array<std::string, N>& fields, std::size_t used = N)
 {
     std::string record = "|";
-    for (const std::string& field : fields)
-        record += field + "|";
+    for (std::size_t i = 0; i < used; ++i)
+        record += fields[i] + "|";
     return record;
 }
 
@@ -79,13 +79,16 @@ std::string EncodeLanguageBlock(const std::vector<TLanguageEntry>& entries)
 
 std::string EncodeAgentRecord(const TAgentRecord& record)
 {
-    std::array<std::string, 5> fields;
+    std::array<std::string, 6> fields;
     fields[AgentLocationField] = record.location;
     fields[AgentInfoFileField] = record.infoFile;
     fields[AgentFileField] = record.agentFile;
     fields[AgentTokenField] = record.token;
     fields[AgentHiddenField] = record.hidden ? "1" : "0";
-    return EncodeRecord(fields);
+    fields[AgentPublicKeyField] = record.publicKey;
+    // Without a key the record keeps the five fields every agent reads.
+    const std::size_t used = record.publicKey.empty() ? std::size_t{AgentPublicKeyField} : fields.size();
+    return EncodeRecord(fields, used);
 }
 
 std::string EncodeWebRecord(const TWebRecord& record)
@@ -152,6 +155,7 @@ std::string TGFileInfo::AgentToken(bool plain) const
 }
 
 bool TGFileInfo::HiddenSetup() const { return SUB::Field(agentRecord_, AgentHiddenField, "") == "1"; }
+std::string TGFileInfo::AgentPublicKey() const { return SUB::Field(agentRecord_, AgentPublicKeyField, ""); }
 std::string TGFileInfo::WebLocation() const { return SUB::Field(webRecord_, WebLocationField, ""); }
 std::string TGFileInfo::WebFileName() const { return SUB::Field(webRecord_, WebFileField, ""); }
 bool TGFileInfo::WebSkipLocal() const { return SUB::Field(webRecord_, WebSkipLocalField, "") == "1"; }

@@ -13,8 +13,11 @@
 // The text blocks: the language block (entries "\x01" + name + "\x01" + key=value fields each
 // ending in "\x01", each entry ending in "\x02", the block starting with "\x02"), and the agent
 // and web records, delimited lists with their fields in these positions. The setup builder
-// writes them with the encoders below; TGFileInfo reads them.
-enum AgentRecordField : int { AgentLocationField, AgentInfoFileField, AgentFileField, AgentTokenField, AgentHiddenField };
+// writes them with the encoders below; TGFileInfo reads them. The agent record's public key field
+// came later: records without it are whole, and readers of the first five fields ignore it.
+enum AgentRecordField : int {
+    AgentLocationField, AgentInfoFileField, AgentFileField, AgentTokenField, AgentHiddenField, AgentPublicKeyField
+};
 enum WebRecordField : int { WebLocationField, WebFileField, WebSkipLocalField, WebTokenField, WebSizeField };
 
 struct TLanguageItem {
@@ -24,10 +27,12 @@ struct TLanguageEntry {
     std::string name;
     std::vector<TLanguageItem> items;
 };
-// Encoded, a token is in its stored (scrambled) form.
+// Encoded, a token is in its stored (scrambled) form. The public key, when there is one, checks
+// the signatures of the agent's updates: 128 hexadecimal digits, X then Y of a P-256 point.
 struct TAgentRecord {
     std::string location, infoFile, agentFile, token;
     bool hidden = false;
+    std::string publicKey;
 };
 struct TWebRecord {
     std::string location, file, token;
@@ -75,6 +80,8 @@ public:
     std::string AgentFileName() const;
     std::string AgentToken(bool plain) const;
     bool HiddenSetup() const;
+    // The key text as stored, empty when the record has none; its form is not checked here.
+    std::string AgentPublicKey() const;
     std::string WebLocation() const;
     std::string WebFileName() const;
     bool WebSkipLocal() const;

@@ -80,7 +80,32 @@ TEST_F(FileInfoTest, AgentRecordFields)
     EXPECT_EQ(info.AgentToken(false), ScrambleToken("agent-tok", 3));
     EXPECT_EQ(info.AgentToken(true), "agent-tok");
     EXPECT_TRUE(info.HiddenSetup());
+    EXPECT_EQ(info.AgentPublicKey(), "");  // a record of five fields carries no key
     EXPECT_EQ(info.WebLocation(), "");  // two text blocks: no web record
+}
+
+// Setups without a key keep the five-field record; a key is a sixth field that leaves the others
+// where they were.
+TEST_F(FileInfoTest, AgentRecordEncodesThePublicKeyAsASixthField)
+{
+    const std::string key = std::string(64, 'A') + std::string(64, '0');
+    struct Case {
+        std::string publicKey, record;
+    } cases[] = {
+        {"", "|loc|p.info|Agent.exe|tok|1|"},
+        {key, "|loc|p.info|Agent.exe|tok|1|" + key + "|"},
+    };
+    for (const Case& c : cases) {
+        const std::string record = EncodeAgentRecord({"loc", "p.info", "Agent.exe", "tok", true, c.publicKey});
+        EXPECT_EQ(record, c.record);
+        PackageParts p;
+        p.agent = record;
+        const TGFileInfo info{MemorySource(Package(p))};
+        EXPECT_EQ(info.AgentPublicKey(), c.publicKey);
+        EXPECT_EQ(info.AgentFileName(), "Agent.exe");
+        EXPECT_EQ(info.AgentToken(false), "tok");
+        EXPECT_TRUE(info.HiddenSetup());
+    }
 }
 
 // The settings files are opened in the agent's folder: a name from the package never leads out of it.

@@ -1,5 +1,6 @@
 // What the tests that make setups with the builder share: a scratch folder with a minimal stub
-// image, a payload of files dated 5 March 2013 14:05:08, and the builder run on a description.
+// image, a payload of files dated 5 March 2013 14:05:08, the builder run on a description, and the
+// keys of an INFO file it wrote.
 // The tests run with TZ=UTC, so that date is also the local time.
 #pragma once
 
@@ -53,6 +54,34 @@ inline std::string Pattern(std::size_t size, unsigned seed)
         bytes[i] = static_cast<char>(i % 7 == 0 ? seed >> 16 : 'a' + i % 13);
     }
     return bytes;
+}
+
+// Section + "/" + key → value, as the profile functions would hand them to the agent.
+using InfoKeys = std::map<std::string, std::string>;
+
+inline InfoKeys ReadInfo(const std::string& text)
+{
+    InfoKeys keys;
+    std::string section;
+    std::size_t from = 0;
+    while (from < text.size()) {
+        std::size_t end = text.find("\r\n", from);
+        EXPECT_NE(end, std::string::npos) << "every line ends in CR LF";
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string line = text.substr(from, end - from);
+        from = end + 2;
+        if (line.empty())
+            continue;
+        if (line.front() == '[') {
+            section = line.substr(1, line.size() - 2);
+            continue;
+        }
+        const std::size_t eq = line.find('=');
+        EXPECT_NE(eq, std::string::npos) << line;
+        EXPECT_TRUE(keys.emplace(section + "/" + line.substr(0, eq), line.substr(eq + 1)).second) << "twice: " << line;
+    }
+    return keys;
 }
 
 class SetupTestFolder : public testing::Test {

@@ -1,0 +1,38 @@
+// Signatures of update files: ECDSA on the P-256 curve with SHA-256. The agent record carries the
+// public key, the INFO file the signatures of the UPDATE and INFORM files. Both travel as text:
+// a public key as 128 hexadecimal digits (X then Y, 32 bytes each, big-endian), a signature the
+// same way (r then s). The private key stays with the maker of the releases, in a PEM file.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+constexpr std::size_t KeyTextLength = 128;
+
+// False where the builder is made without a crypto library (its Windows builds): there the
+// functions below that need the library throw a BuildError that says so.
+bool SigningAvailable();
+
+struct KeyPair {
+    std::string privateKeyPem, publicKeyText;
+};
+KeyPair MakeKeyPair();
+// Writes the private key of a new pair to path, readable by its owner only, and returns the
+// public key text. An existing file is never replaced: a lost key cannot be made again.
+std::string WriteNewKeyFile(const std::filesystem::path& path);
+
+// The public key text of a private key in PEM form; a BuildError naming source when the text is
+// not a P-256 private key.
+std::string PublicKeyTextOf(const std::string& privateKeyPem, const std::string& source);
+// The signature text of message, made with the private key.
+std::string SignatureTextOf(const std::string& privateKeyPem, const std::string& source, std::string_view message);
+
+// What is signed: the file's bytes as the server delivers them, then "|" + version + "|", so
+// that a signature cannot be taken over to a release with another version number.
+std::string SignedMessage(std::string_view fileBytes, std::int32_t versionNew);
+
+// value when it is a public key text (upper- or lower-case digits, written upper-case); a
+// BuildError otherwise.
+std::string CheckedPublicKeyText(const std::string& value);
