@@ -10,9 +10,9 @@
 #include <wininet.h>
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <optional>
-#include <vector>
 
 namespace {
 
@@ -39,7 +39,6 @@ using InternetOpenFn = HINTERNET(WINAPI*)(LPCSTR, DWORD, LPCSTR, LPCSTR, DWORD);
 using InternetOpenUrlFn = HINTERNET(WINAPI*)(HINTERNET, LPCSTR, LPCSTR, DWORD, DWORD, DWORD_PTR);
 using HttpQueryInfoFn = BOOL(WINAPI*)(HINTERNET, DWORD, LPVOID, LPDWORD, LPDWORD);
 using InternetReadFileFn = BOOL(WINAPI*)(HINTERNET, LPVOID, DWORD, LPDWORD);
-using InternetQueryDataAvailableFn = BOOL(WINAPI*)(HINTERNET, LPDWORD, DWORD, DWORD_PTR);
 using InternetCloseHandleFn = BOOL(WINAPI*)(HINTERNET);
 using InternetSetOptionFn = BOOL(WINAPI*)(HINTERNET, DWORD, LPVOID, DWORD);
 using InternetGetLastResponseInfoFn = BOOL(WINAPI*)(LPDWORD, LPSTR, LPDWORD);
@@ -61,7 +60,6 @@ constexpr DWORD TimeoutOptions[] = {INTERNET_OPTION_CONNECT_TIMEOUT, INTERNET_OP
                                     INTERNET_OPTION_SEND_TIMEOUT,    INTERNET_OPTION_DATA_RECEIVE_TIMEOUT,
                                     INTERNET_OPTION_DATA_SEND_TIMEOUT};
 constexpr DWORD LastResponseCapacity = 1024;
-constexpr DWORD ReadAheadSize = 262144;
 
 InternetHandle OpenSession(const char* agent)
 {
@@ -142,22 +140,15 @@ public:
         headers.DosDate = LastModifiedDosDate(request_);
         return true;
     }
-    // The blocks come out of a read-ahead buffer filled with what the connection holds: a call
-    // of the system per block of at most 8 KiB would cost more than the line carries. A block is
-    // whole, as a read of the system gives it, unless the body ends first.
     bool Read(std::size_t size, std::string& block) override
     {
-        block.clear();
-        while (block.size() < size) {
-            if (next_ == filled_ && !Refill())
-                return false;
-            if (filled_ == 0)
-                break;
-            const std::size_t n = std::min(size - block.size(), filled_ - next_);
-            block.append(buffer_.data() + next_, n);
-            next_ += n;
-        }
-        return true;
+        const auto read = Bound<InternetReadFileFn>("InternetReadFile");
+        buffer_.fill(0);
+        DWORD received = 0;
+        const DWORD wanted = static_cast<DWORD>(std::min(size, buffer_.size()));
+        const bool ok = read && read(request_.Get(), buffer_.data(), wanted, &received);
+        block.assign(buffer_.data(), ok ? std::min(received, wanted) : 0);
+        return ok;
     }
     void Close() override
     {
@@ -168,27 +159,9 @@ public:
     std::string LastResponseText() override { return ::LastResponseText(); }
 
 private:
-    // Waits for bytes (none at the end of the body) and takes up to the buffer's size of them.
-    bool Refill()
-    {
-        const auto available = Bound<InternetQueryDataAvailableFn>("InternetQueryDataAvailable");
-        const auto read = Bound<InternetReadFileFn>("InternetReadFile");
-        DWORD ready = 0;
-        if (!available || !read || !available(request_.Get(), &ready, 0, 0))
-            return false;
-        DWORD received = 0;
-        const DWORD wanted = std::clamp<DWORD>(ready, 1, ReadAheadSize);
-        if (!read(request_.Get(), buffer_.data(), wanted, &received))
-            return false;
-        next_ = 0;
-        filled_ = std::min<DWORD>(received, wanted);
-        return true;
-    }
-
     InternetHandle session_;
     InternetHandle request_;
-    std::vector<char> buffer_ = std::vector<char>(ReadAheadSize);
-    std::size_t next_ = 0, filled_ = 0;
+    std::array<char, DownloadBlockLimit> buffer_{};
 };
 
 class TWin32DownloadHost final : public TDownloadHost {
