@@ -26,7 +26,8 @@ enum TShotTime : int {
 constexpr std::int64_t TestModeProbeInterval = 5;
 constexpr std::int64_t NoAutomaticProbe = -1;
 
-// Clears ForceShot whatever the outcome.
+// Clears ForceShot whatever the outcome. A forced shot at the moment the run's one automatic
+// probe is due is that probe (ShotOncePerRun).
 TShotTime ShotTimeStatus(TAgentState& state, std::int64_t probeSecondsInterval, std::int64_t probeSecondsLast,
                          std::int64_t now);
 
