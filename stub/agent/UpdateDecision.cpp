@@ -162,3 +162,28 @@ std::string DownloadFailureNotice(const std::string& source, bool aborted, const
     const bool fromFolder = IsDrivePath(source) || StartsWith("\\\\", source, false);
     return source + "<P><P>" + settings.MessageText(fromFolder ? "s4" : "s5");
 }
+
+const char* DownloadStatusKey(TAgentFile kind)
+{
+    switch (kind) {
+    case AgentUpdateFile:
+        return "s32";
+    case AgentInformFile:
+        return "s33";
+    default:
+        return "s31";
+    }
+}
+
+bool DownloadWindowShown(TAgentFile kind, bool confirmDownload, int interactiveCheck)
+{
+    return kind == AgentUpdateFile && confirmDownload && interactiveCheck != InteractiveRunning;
+}
+
+bool IsStorableDownloadName(const std::string& name, const std::vector<std::string>& agentFiles)
+{
+    if (name.empty() || name == "." || name == ".." || FileNameOf(name) != name)
+        return false;
+    return std::none_of(agentFiles.begin(), agentFiles.end(),
+                        [&name](const std::string& own) { return SameTextTrimmed(name, own); });
+}

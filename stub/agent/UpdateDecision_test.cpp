@@ -381,4 +381,35 @@ TEST(UpdateDecision, StartTimerCount)
     EXPECT_EQ(StartTimerCount(std::numeric_limits<std::int64_t>::max()), -std::numeric_limits<std::int32_t>::max());
 }
 
+TEST(UpdateDecision, DownloadNamesThatWouldHitTheAgentsOwnFilesAreRefused)
+{
+    const std::vector<std::string> own = {"Agent.exe", "X_Agent.exe", "product.original", "product.info",
+                                          "X_Agent.exe.log"};
+    const struct {
+        const char* name;
+        bool storable;
+    } cases[] = {
+        {"Setup.exe", true},       {"news.inform", true},      {"", false},
+        {".", false},              {"..", false},              {"sub\\Setup.exe", false},
+        {"C:Setup.exe", false},    {"a/b", false},             {"product.original", false},
+        {"PRODUCT.INFO", false},   {"x_agent.exe", false},     {"Agent.exe", false},
+        {"X_Agent.exe.log", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IsStorableDownloadName(c.name, own), c.storable) << c.name;
+}
+
+TEST(UpdateDecision, TheDownloadWindowShowsForAnUpdateTheUserWasAskedAbout)
+{
+    EXPECT_TRUE(DownloadWindowShown(AgentUpdateFile, true, InteractiveNone));
+    EXPECT_TRUE(DownloadWindowShown(AgentUpdateFile, true, InteractiveRequested));
+    EXPECT_FALSE(DownloadWindowShown(AgentUpdateFile, true, InteractiveRunning));
+    EXPECT_FALSE(DownloadWindowShown(AgentUpdateFile, false, InteractiveNone));
+    EXPECT_FALSE(DownloadWindowShown(AgentInformFile, true, InteractiveNone));
+    EXPECT_FALSE(DownloadWindowShown(AgentInfoFile, true, InteractiveNone));
+    EXPECT_STREQ(DownloadStatusKey(AgentInfoFile), "s31");
+    EXPECT_STREQ(DownloadStatusKey(AgentUpdateFile), "s32");
+    EXPECT_STREQ(DownloadStatusKey(AgentInformFile), "s33");
+}
+
 } // namespace
