@@ -4,8 +4,9 @@
 
 namespace {
 
-// The waiting messages dispatched once, then a millisecond's sleep.
-void MessagePause() { WaitWithMessagePump(0, 0); }
+// The waiting messages dispatched, without a sleep: a download steps the object after every
+// block, and a sleep per step would cap the transfer far below what the line carries.
+void MessagePause() { DispatchPendingMessages(); }
 
 } // namespace
 

@@ -20,10 +20,10 @@ public:
     // Before the first block, once the length and date are known.
     virtual void Prepare(const TTransferHeaders& headers) = 0;
     virtual bool Append(std::string_view bytes) = 0;
-    // Why the last Append failed.
+    // Why the last Append or Finish failed.
     virtual std::string FailureText() = 0;
-    // After the last block, also after an error.
-    virtual void Finish(const TTransferHeaders& headers) = 0;
+    // After the last block, also after an error; false when complete bytes could not be kept.
+    virtual bool Finish(const TTransferHeaders& headers) = 0;
 };
 
 class TMemorySink final : public TSink {
@@ -39,7 +39,7 @@ public:
         return true;
     }
     std::string FailureText() override { return "more than " + std::to_string(MemoryDownloadLimit) + " bytes"; }
-    void Finish(const TTransferHeaders&) override {}
+    bool Finish(const TTransferHeaders&) override { return true; }
 
 private:
     std::string& content_;
@@ -74,13 +74,14 @@ public:
         return file_ && file_->Append(bytes);
     }
     std::string FailureText() override { return files_.LastErrorText(); }
-    void Finish(const TTransferHeaders& headers) override
+    bool Finish(const TTransferHeaders& headers) override
     {
         file_.reset();
         if (files_.FileSize(temporaryName_) != std::int64_t{headers.Length})
-            return;
+            return true;
         files_.Delete(localFile_);
-        files_.Move(temporaryName_, localFile_);
+        // A complete file that cannot take its name is a failure: the caller would find no file.
+        return files_.Move(temporaryName_, localFile_);
     }
 
 private:
@@ -132,7 +133,8 @@ public:
         while (ReadBlock(blockSize) && !Stopped());
         if (host_.Aborted())
             error_ = "Download Aborted";
-        sink_.Finish(headers_);
+        if (!sink_.Finish(headers_) && error_.empty())
+            error_ = DownloadErrorText(displayName_, sink_.FailureText());
         return error_;
     }
 
@@ -212,6 +214,11 @@ std::string DownloadTemporaryName(std::string_view localFile, const TTransferHea
 {
     const std::uint32_t suffix = headers.Length + headers.DosDate;
     return std::string(localFile) + "." + std::to_string(suffix);
+}
+
+std::string IncompleteDownloadText(std::string_view url)
+{
+    return DownloadErrorText(DownloadDisplayName(url), "the file arrived incomplete");
 }
 
 std::string DownloadToFile(TTransfer& transfer, TDownloadHost& host, TDownloadFiles& files, const std::string& url,

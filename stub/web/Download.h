@@ -101,6 +101,10 @@ int DownloadProgressTotal(std::uint32_t length);
 // The file the bytes go to until they are complete: localFile + "." + (length + date) mod 2^32.
 std::string DownloadTemporaryName(std::string_view localFile, const TTransferHeaders& headers);
 
+// The error text of a download into a file that ended without an error but without the file:
+// no length was announced, or other bytes arrived than announced.
+std::string IncompleteDownloadText(std::string_view url);
+
 // The body of url into localFile, which exists afterwards only when every announced byte
 // arrived; left-overs of earlier attempts (localFile + ".*") and localFile itself are deleted
 // first. progress may be null. The error text, empty on success.

@@ -105,7 +105,7 @@ public:
     std::map<std::string, std::string> files;
     std::vector<std::string> masks;
     int opens = 0;
-    bool opensWork = true;
+    bool opensWork = true, movesWork = true;
 
     void DeleteByMask(const std::string& mask) override
     {
@@ -128,7 +128,7 @@ public:
     }
     bool Move(const std::string& from, const std::string& to) override
     {
-        if (!files.contains(from) || files.contains(to))
+        if (!movesWork || !files.contains(from) || files.contains(to))
             return false;
         files[to] = files[from];
         files.erase(from);
@@ -407,6 +407,20 @@ TEST(Download, AFileThatCannotBeWrittenStopsTheTransfer)
     EXPECT_EQ(scene.transfer.readSizes.size(), 1u);
     EXPECT_TRUE(scene.progress.steps.empty());
     EXPECT_TRUE(scene.files.files.empty());
+}
+
+// The complete file stays under its temporary name; the caller must not take the missing file
+// for a success.
+TEST(Download, ACompleteFileThatCannotBeMovedIsAnError)
+{
+    const std::string body = Body(50);
+    Scene scene({50, 0}, Blocks(body, 5));
+    scene.files.movesWork = false;
+    const std::string error = "Setup.exe --- Error downloading file (There is not enough space on the disk.)";
+    EXPECT_EQ(scene.ToFile(), error);
+    EXPECT_EQ(scene.Kept(LocalFile), "(none)");
+    EXPECT_EQ(scene.Kept(DownloadTemporaryName(LocalFile, {50, 0})), body);
+    EXPECT_EQ(scene.host.debug, std::vector{DebugLine(error)});
 }
 
 TEST(Download, IntoMemory)
