@@ -51,9 +51,9 @@ class Agent:
         self.log = self.folder / "X_Agent.log"
         self.process = None
 
-    def write_original(self, **keys):
+    def write_original(self, messages=None, **keys):
         setup = {"VersionOriginal": "5", **keys}
-        self.original.write_text(ini({"OriginalSetup": setup, "AutoUpdate": {"s21": "Nothing new."}}))
+        self.original.write_text(ini({"OriginalSetup": setup, "AutoUpdate": messages or {"s21": "Nothing new."}}))
 
     def original_value(self, key):
         for line in self.original.read_text(encoding="latin-1").splitlines():
@@ -330,3 +330,43 @@ def test_an_html_error_page_as_info_file_is_no_info_file(agent_at, scripted_serv
     agent.start("/SleepX=0")
     assert agent.wait_decisions(1) == ["GetOkToPerformAU = 0 - " + REASONS[0]]
     assert agent.info.read_bytes() == b"", "nothing of the page is read as settings"
+
+
+def test_an_interactive_check_asks_then_says_there_is_nothing_to_install(agent_at, nginx, probe):
+    """The boxes' texts are checked natively; here the order: the question, the probe, the notice."""
+    nginx.root.joinpath("product.info").write_bytes(info_file(version_new=5))
+    agent = agent_at(nginx.url().rstrip("/"))
+    agent.write_original(ProbeSecondsInterval=-1, messages={
+        "s21": "Nothing new.", "s22": "Look for PROG_NAME updates", "s23": " on the web", "s24": "?"})
+    agent.start()
+    agent.post(WM_AGENTMSG, 31, 2)
+    question = probe.wait(cls="KMsgBox", timeout_ms=20000)
+    assert question and question["title"] == "Confirm"
+    probe.click("Yes", cls="KMsgBox")
+    assert agent.wait_decisions(1) == ["GetOkToPerformAU = 3 - " + REASONS[3]]
+    wait_for(lambda: (probe.show(cls="KMsgBox") or {}).get("title") == "Attention", 20, "the notice")
+    probe.click("OK", cls="KMsgBox")
+    assert probe.wait_gone(cls="KMsgBox")
+
+
+def test_command_7_answers_1_while_the_info_file_arrives_and_0_when_idle(agent_at, scripted_server):
+    scripted_server.add("updates/product.info", Reply(info_file(version_new=5) + b";" * 400, piece=50, delay=0.5))
+    agent = agent_at(scripted_server.url("updates"))
+    agent.write_original(ProbeSecondsInterval=-1)
+    agent.start()
+    assert agent.send(WM_AGENTMSG, 7, 0) == 0
+    agent.post(WM_AGENTMSG, 31, 1)
+    wait_for(lambda: "Download START: " in "\n".join(agent.log_lines()), 15, "the INFO download")
+    time.sleep(1.5)
+    assert agent.send(WM_AGENTMSG, 7, 0) == 1
+    agent.wait_decisions(1)
+    assert agent.send(WM_AGENTMSG, 7, 0) == 0
+
+
+def test_wm_msg_last_on_the_command_line_registers_nothing(agent_at, wine):
+    agent = agent_at("http://127.0.0.1:9/updates", name="Agent.exe")
+    agent.write_original(ProbeSecondsInterval=-1)
+    assert wine.run(agent.exe, "/TEST=0", "/WM_MSG=", timeout=60).returncode == 0
+    x_agent = wine.winpath(agent.folder / "X_Agent.exe")
+    assert f"PostProcessMessage(wm_LocalMsg) to: {x_agent} - :TRUE:" in agent.log_lines()
+    assert agent.window()
