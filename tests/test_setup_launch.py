@@ -266,13 +266,19 @@ def test_end_mark_and_appended_signature(engine_setup, wine, tmp_path):
     assert setup.copied() == setup.payload_files()
 
 
-def test_a_web_delivered_setup_says_it_is_not_built_and_ends_with_2(build_setup, wine, debug_viewer):
+def test_a_web_delivered_setup_that_cannot_fetch_its_file_says_so_and_ends_with_2(build_setup, wine, probe,
+                                                                                    debug_viewer):
     setup = build_setup(PACKSTUB, "web/Setup.exe", {"setup": {"web-setup": "yes"},
                                                     "web": {"location": "http://127.0.0.1:9/files", "file": "Real.exe"}})
-    assert wine.run(setup, "/hide", timeout=60).returncode == 2
+    running = wine.start(setup, "/hide")
+    hwnd, text = box_text(probe, timeout_ms=60000)
+    error = "Unable to open Internet Connection: http://127.0.0.1:9/files/Real.exe"
+    assert text.split() == ["ERROR"] + error.split()
+    press(probe, hwnd, "OK")
+    assert running.wait(60) == 2
     lines = debug_lines(debug_viewer)
     pid = lines[0].split()[0]
-    assert f"{pid} RunWebSetup: web-delivered setups are not built yet; nothing was fetched or started" in lines
+    assert f"{pid} HTTP_DownloadFile_Incremental: {error}" in lines
     assert not extraction_folder(wine, setup).exists()
 
 

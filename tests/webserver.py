@@ -31,7 +31,9 @@ events {{
     worker_connections 64;
 }}
 http {{
-    access_log {dir}/access.log combined;
+    log_format timed '$remote_addr - $remote_user [$time_local] "$request" $status $body_bytes_sent '
+                     '"$http_referer" "$http_user_agent" $request_time';
+    access_log {dir}/access.log timed;
     client_body_temp_path {dir}/temp/client;
     proxy_temp_path {dir}/temp/proxy;
     fastcgi_temp_path {dir}/temp/fastcgi;
@@ -120,6 +122,13 @@ class Nginx:
         if not log.exists():
             return []
         return [line.split('"')[1] for line in log.read_text(errors="replace").splitlines() if '"' in line]
+
+    def request_times(self):
+        """Seconds from the first byte of each request to the last byte of its answer, as logged."""
+        log = self.dir / "access.log"
+        if not log.exists():
+            return []
+        return [float(line.rsplit(" ", 1)[1]) for line in log.read_text(errors="replace").splitlines() if '"' in line]
 
     def _end(self):
         if self.popen and self.popen.poll() is None:

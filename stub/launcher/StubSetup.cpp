@@ -1,12 +1,15 @@
 #include "StubSetup.h"
 
+#include "Download.h"
 #include "Files.h"
+#include "InetHTTP.h"
 #include "KDebug.h"
 #include "KMsgBox.h"
 #include "Process.h"
 #include "StatusWindow.h"
 #include "StubParams.h"
 #include "StubSetupCore.h"
+#include "TransferRate.h"
 #include "UnPack.h"
 #include "Utils.h"
 #include "UtilsWin.h"
@@ -121,6 +124,51 @@ private:
     const TLaunchTexts& texts_;
 };
 
+// The error text of a web-delivered setup whose user declined the download: no box follows.
+const std::string DeclinedMarker = "!";
+
+// Asks (unless hidden or the package does not want it), checks the connection and downloads
+// address into target with the progress in the status window; the error text, empty when target
+// holds the whole file.
+std::string FetchSetupFile(const TGFileInfo& own, const std::string& address, const std::string& target, bool hidden)
+{
+    const auto charset = static_cast<std::uint8_t>(own.Charset());
+    SetStatusText(own.Text("s10"), own.FontName(), own.Charset(), own.FontSize());
+    std::string error;
+    if (own.AskBeforeDownload() && !hidden &&
+        !MsgBoxConfirm(0, DownloadQuestion(own.Text("s11"), own.WebFileSize()), own.Text("Confirm"), 0, charset,
+                       own.Text("BtnText")))
+        error = DeclinedMarker;
+    std::string reason;
+    if (!InternetConnected(reason))
+        error = ConnectionFailureText(own.Text("s12"), reason);
+    ClearDownloadAbort();
+    TProgBar& progress = DownloadProgress();
+    if (error.empty()) {
+        std::string content;
+        HTTP_DownloadFile_Incremental(hidden ? nullptr : MainWindow(), address, target, content, &progress, error);
+    }
+    // A download that ends without its file (no length announced, or other bytes than announced)
+    // has not delivered the setup.
+    if (error.empty() && !FileExists(target))
+        error = IncompleteDownloadText(address);
+    WaitWithMessagePump(0, 300);
+    ProgressCallback(0, 0, 10, 0, 1, "");
+    WaitWithMessagePump(0, 700);
+    return error;
+}
+
+// Empty when setupFile was built for this product; otherwise the error page's text when the
+// server delivered one, else the foreign-file text.
+std::string ForeignSetupError(const TGFileInfo& own, const std::string& setupFile, const std::string& address)
+{
+    if (TGFileInfo(setupFile).SameWebToken(own))
+        return {};
+    std::string error;
+    ErrorPageMessage(ReadFileBytes(setupFile, ErrorPageProbeSize, 0), address, "Teb Qgyjux Hrsrv!", error);
+    return error;
+}
+
 } // namespace
 
 TSetupRun::~TSetupRun()
@@ -220,10 +268,29 @@ bool TSetupRun::RunEngine(const std::string& commandLine, bool foregroundOp)
     return completed;
 }
 
-void TSetupRun::RunWebSetup(const std::string&, const std::string&, const std::string&)
+void TSetupRun::RunWebSetup(const std::string& destDir, const std::string& location, const std::string& fileName)
 {
-    DebugPidLine("RunWebSetup: web-delivered setups are not built yet; nothing was fetched or started");
-    exitCode_ = ExitNotInstalled;
+    const TGFileInfo& own = OwnInfo();
+    const bool hidden = HasParam("/hide") || own.HiddenSetup();
+    const std::string address = WebDownloadAddress(location, fileName);
+    std::string setupFile = WebLocalCandidate(location, fileName);
+    std::string error;
+    bool deleteAfter = false;
+    if (!FileExists(setupFile)) {
+        setupFile = TempFolder(true) + fileName;
+        error = FetchSetupFile(own, address, setupFile, hidden);
+        deleteAfter = error.empty();
+    }
+    if (error.empty())
+        error = ForeignSetupError(own, setupFile, address);
+    if (error.empty())
+        Launch(destDir, setupFile, "", ParamText(), !hidden);
+    else
+        exitCode_ = error == DeclinedMarker ? ExitDeclined : ExitNotInstalled;
+    if (deleteAfter)
+        DeleteFileA(setupFile.c_str());
+    if (!error.empty() && error != DeclinedMarker)
+        MsgBoxError(0, error, own.Text("Error"), static_cast<std::uint8_t>(own.Charset()), own.Text("BtnText"));
 }
 
 void TSetupRun::WriteWebAgentFile(const std::string& agentName)

@@ -5,8 +5,9 @@
 // too.
 //
 // Exit codes of a setup stub: the engine's when it ran; otherwise 1 when the user declined the
-// space question or cancelled a disk prompt, 2 when the package was missing, damaged or could
-// not be extracted, or the engine could not be started.
+// space question, a disk prompt or a web-delivered setup's download, 2 when the package was
+// missing, damaged or could not be extracted, the engine could not be started, or a
+// web-delivered setup's file could not be fetched or was not built for this product.
 #pragma once
 
 #include "FileInfo.h"

@@ -90,3 +90,25 @@ std::string DriveOfFolder(std::string_view folder)
 {
     return folder.empty() ? "" : AnsiUpperCase(std::string(folder.substr(0, 1))) + ":";
 }
+
+std::string WebLocalCandidate(std::string_view location, std::string_view fileName)
+{
+    const std::size_t end = location.find_last_not_of('\\');
+    return std::string(location.substr(0, end == std::string_view::npos ? 0 : end + 1)) + "\\" + std::string(fileName);
+}
+
+std::string WebDownloadAddress(std::string_view location, std::string_view fileName)
+{
+    return std::string(location) + "/" + std::string(fileName);
+}
+
+std::string DownloadQuestion(std::string_view question, std::string_view webFileSize)
+{
+    const double bytes = static_cast<double>(StrToInt64Def(webFileSize, 0));
+    return ReplaceText(question, "<SIZE>", FormatMegabytes(bytes));
+}
+
+std::string ConnectionFailureText(std::string_view failure, std::string_view reason)
+{
+    return reason.empty() ? std::string(failure) : std::string(failure) + "<P><P>" + std::string(reason);
+}

@@ -50,3 +50,14 @@ std::string SpaceQuestion(bool alwaysShowTempNotice, double need, double freeByt
                           const TSpaceTexts& texts);
 // "C:" for a folder on drive C (the first character upper-cased), empty for an empty folder.
 std::string DriveOfFolder(std::string_view folder);
+
+// A web-delivered setup's file at its location taken as a folder: the location with exactly one
+// trailing "\" and the file name.
+std::string WebLocalCandidate(std::string_view location, std::string_view fileName);
+// Where the file is fetched from: location + "/" + file name.
+std::string WebDownloadAddress(std::string_view location, std::string_view fileName);
+// The download question (text s11): every "<SIZE>" replaced by the web record's size in
+// megabytes; a size that is not a decimal byte count counts as 0.
+std::string DownloadQuestion(std::string_view question, std::string_view webFileSize);
+// The connection failure (text s12), with the system's reason after it when there is one.
+std::string ConnectionFailureText(std::string_view failure, std::string_view reason);

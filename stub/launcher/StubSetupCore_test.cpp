@@ -117,4 +117,40 @@ TEST(StubSetupCore, WebAgentImage)
     EXPECT_EQ(WebAgentImage("abc"), "abc");
 }
 
+TEST(StubSetupCore, WebSetupPlaces)
+{
+    const struct {
+        const char* location;
+        const char* candidate;
+        const char* address;
+    } cases[] = {
+        {"C:\\Setups", "C:\\Setups\\Setup.exe", "C:\\Setups/Setup.exe"},
+        {"C:\\Setups\\\\", "C:\\Setups\\Setup.exe", "C:\\Setups\\\\/Setup.exe"},
+        {"http://127.0.0.1:8080/dl", "http://127.0.0.1:8080/dl\\Setup.exe", "http://127.0.0.1:8080/dl/Setup.exe"},
+        {"", "\\Setup.exe", "/Setup.exe"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(WebLocalCandidate(c.location, "Setup.exe"), c.candidate) << c.location;
+        EXPECT_EQ(WebDownloadAddress(c.location, "Setup.exe"), c.address) << c.location;
+    }
+}
+
+TEST(StubSetupCore, DownloadQuestionAndConnectionFailure)
+{
+    const struct {
+        const char* size;
+        const char* question;
+    } cases[] = {
+        {"1572864", "Size: 1.50 MB, again 1.50"},
+        {"", "Size: 0.000 MB, again 0.000"},
+        {"12abc", "Size: 0.000 MB, again 0.000"},
+        {"99999999999999999999999", "Size: 0.000 MB, again 0.000"},
+        {"-5", "Size: 0.000 MB, again 0.000"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DownloadQuestion("Size: <SIZE> MB, again <SIZE>", c.size), c.question) << c.size;
+    EXPECT_EQ(ConnectionFailureText("No connection.", ""), "No connection.");
+    EXPECT_EQ(ConnectionFailureText("No connection.", "The network is down."), "No connection.<P><P>The network is down.");
+}
+
 } // namespace

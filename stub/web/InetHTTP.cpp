@@ -169,7 +169,16 @@ public:
     explicit TWin32DownloadHost(HWND owner) : owner_(owner) {}
 
     bool Aborted() override { return DownloadAborted(); }
-    void DispatchPendingMessages() override { ::DispatchPendingMessages(); }
+    // Every few milliseconds: a look into the queue costs the system a round trip, and a window
+    // does not need to be served more often than the screen is redrawn.
+    void DispatchPendingMessages() override
+    {
+        const DWORD now = GetTickCount();
+        if (now - lastDispatch_ < DispatchIntervalMs)
+            return;
+        lastDispatch_ = now;
+        ::DispatchPendingMessages();
+    }
     void ShowOwner() override
     {
         if (owner_)
@@ -179,7 +188,9 @@ public:
     void Debug(const std::string& line) override { DebugWriteLine(line); }
 
 private:
+    static constexpr DWORD DispatchIntervalMs = 10;
     HWND owner_;
+    DWORD lastDispatch_ = GetTickCount() - DispatchIntervalMs;
 };
 
 class TWin32DownloadFile final : public TDownloadFile {
