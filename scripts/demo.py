@@ -5,6 +5,9 @@ The setup carries a few sample files and the setup engine stand-in. It runs with
 window on the virtual display; the demo takes a screenshot of the status window while the files
 are extracted and one of the engine's window, then prints the files the engine found, the command
 line it was started with, the setup's exit code and whether the extraction folder is gone.
+Then the sample product's update agent checks for an update on request (/TEST=2) against a
+release on a local web server (nginx on 127.0.0.1): the demo answers the agent's question, and
+prints the probe's lines from the agent's run log and the reason the agent gave.
 Needs the native tree and the tree that `scripts/winenv stub-tree` names (win32, or win64 on a
 host that runs no 32-bit code), and the environment of scripts/winenv; the output goes to
 build/demo/."""
@@ -24,6 +27,7 @@ TESTING = ROOT / "build" / STUB_TREE / "testing"
 PACKSTUB = ROOT / "build" / STUB_TREE / "stub" / "packstub.exe"
 PACKBUILD = ROOT / "build" / "native" / "tools" / "packbuild"
 PROBE = TESTING / "guiprobe.exe"
+AGENT_QUESTION = ("--class", "KMsgBox", "--title", "Confirm")
 ENGINE_WINDOW = ("--class", "EngineStandIn")
 
 
@@ -119,6 +123,76 @@ run-arguments = /ENGINE_SHOW_MS=4000 /ENGINE_REPORT="{winpath(report)}"
     return DEMO / "SampleSetup.exe", report
 
 
+def make_sample_agent(location):
+    """The sample product's update agent in its own folder, with the installed product's settings."""
+    folder = DEMO / "installed"
+    folder.mkdir()
+    (DEMO / "agent.desc").write_text(f"""[setup]
+stub = {PACKSTUB}
+output = {folder / "SampleAgent.exe"}
+auto-update-prog = yes
+debug-log = yes
+
+[agent]
+location = {location}
+info-file = sample.info
+agent-file = SampleAgent.exe
+token = sample-product-1
+""")
+    subprocess.run([str(PACKBUILD), "build", str(DEMO / "agent.desc")], check=True, timeout=120,
+                   env=dict(os.environ, TZ="UTC"))
+    (folder / "sample.original").write_text(
+        "[OriginalSetup]\r\nVersionOriginal=1\r\nProgramName=Sample Product\r\n"
+        "[AutoUpdate]\r\ns22=Check for a new version of <B>PROG_NAME</B>\r\ns23=<P>on the internet.\r\n"
+        "s24=<P>Check now?\r\n")
+    return folder / "SampleAgent.exe"
+
+
+def publish_release(server, setup):
+    """Version 2 of the sample product: its INFO file and setup file on the web server."""
+    shutil.copyfile(setup, server.root / setup.name)
+    (server.root / "sample.info").write_text(
+        f"[NewSetup]\r\nVersionNew=2\r\nStamp=1\r\nValidVersions=1\r\nNameOfUpdateFile={setup.name}\r\n"
+        f"SizeOfUpdateFile={setup.stat().st_size}\r\nDownloadURL_UPDATE={server.url().rstrip('/')}\r\n")
+
+
+def run_agent_demo(setup):
+    sys.path.insert(0, str(ROOT / "tests"))
+    from webserver import Nginx
+
+    server = Nginx().start()
+    try:
+        publish_release(server, setup)
+        agent = make_sample_agent(server.url().rstrip("/"))
+        print(f"demo: the sample product's agent asks {server.url()} for a new version (/TEST=2)")
+        # The X_ agent it starts inherits its output: nothing is captured, so the run ends with it.
+        plain = subprocess.run(["wine", str(agent), "/TEST=2"], env=ENV, stdin=subprocess.DEVNULL,
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=120)
+        if plain.returncode != 0:
+            sys.exit("demo: the plain agent failed")
+        wait_for_window(*AGENT_QUESTION, "--visible")
+        shot = screenshot("agent-question.png")
+        wine(PROBE, "click", *AGENT_QUESTION, "--button", "Yes")
+        log = agent.parent / "X_SampleAgent.log"
+        x_agent = winpath(agent.parent / "X_SampleAgent.exe")
+        end = time.monotonic() + 60
+        while time.monotonic() < end and f"=== EXIT === {x_agent}" not in log.read_text(encoding="latin-1"):
+            time.sleep(0.5)
+        requests = server.requests()
+    finally:
+        server.stop()
+    lines = [line[26:] for line in log.read_text(encoding="latin-1").splitlines()]
+    probe = [line for line in lines if line.startswith(("TestMode=", "Download ", "GetOkToPerformAU", "  "))]
+    print("demo: the probe in the agent's run log:")
+    for line in probe:
+        print(f"        {line}")
+    print(f"demo: the web server was asked for: {', '.join(requests)}")
+    decision = [line for line in probe if line.startswith("GetOkToPerformAU = ")]
+    print(f"demo: the agent's reason: {decision[-1].split(' - ', 1)[1] if decision else 'none (no probe)'}")
+    print(f"demo: screenshot: {shot.relative_to(ROOT)}")
+    return decision == ["GetOkToPerformAU = 6 - OK"]
+
+
 def main():
     for needed in (PACKSTUB, PACKBUILD, PROBE, TESTING / "Engine.exe"):
         if not needed.exists():
@@ -160,7 +234,8 @@ def main():
     print(f"demo: completion atom deleted by the engine: {engine['atomDeleted']}")
     print(f"demo: the extraction folder is {'still there' if folder.exists() else 'gone'}")
     print("demo: screenshots: " + ", ".join(str(s.relative_to(ROOT)) for s in shots))
-    return 0 if code == 0 and not folder.exists() else 1
+    agent_ok = run_agent_demo(setup)
+    return 0 if code == 0 and not folder.exists() and agent_ok else 1
 
 
 if __name__ == "__main__":

@@ -95,7 +95,7 @@ public:
         if (!started_) {
             started_ = true;
             KillTimer(window, 1);
-            RunScript(agent_.State().timerCount);
+            RunScript(agent_.State().AutoUpdateTimerCount);
             SetTimer(window, 2, 50, nullptr);
         } else if (DownloadAborted() && !abortReported_) {
             abortReported_ = true;

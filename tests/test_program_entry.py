@@ -87,13 +87,14 @@ def test_plain_agent_makes_and_starts_its_x_copy(build_setup, wine):
     agent = build_setup(packstub(), "app/Agent.exe", AGENT)
     x_copy = agent.parent / "X_Agent.exe"
     log = agent.parent / "X_Agent.log"
-    result = wine.run(agent, "/TRANSIENT=|1|0|", "/DELAY=5", "/WAIT=abc", timeout=60)
+    # /STOP=0: the X_ copy ends at its first tick.
+    result = wine.run(agent, "/TRANSIENT=|1|0|", "/DELAY=5", "/WAIT=abc", "/STOP=0", timeout=60)
     assert result.returncode == 0
     wait_for(lambda: any("=== EXIT === " in m for m in sum(runs(run_log(log), " X "), [])), 30,
              "the X_ copy to end")
     [plain] = runs(run_log(log), "   ")
     assert plain[0] == "=== START === " + wine.winpath(agent)
-    assert plain[1] == f'CommandLine="{wine.winpath(agent)}" /TRANSIENT=|1|0| /DELAY=5 /WAIT=abc'
+    assert plain[1] == f'CommandLine="{wine.winpath(agent)}" /TRANSIENT=|1|0| /DELAY=5 /WAIT=abc /STOP=0'
     assert plain[2:5] == ["Agent Version=" + program_version(), "DoRunStubWin() --- Start", "X_ExeIsRunning=FALSE"]
     assert "ThisIs_Plain_AutoUpdate_Exe=TRUE" in plain
     started = plain.index("CreateAndRun_X_Exe() --- Start")

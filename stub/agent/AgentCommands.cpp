@@ -64,12 +64,12 @@ void CheckNow(std::int32_t value, TAgentState& state)
         state.InteractiveCheck = InteractiveRequested;
 }
 
+} // namespace
+
 bool FitsInt32(std::int64_t value)
 {
     return value >= std::numeric_limits<std::int32_t>::min() && value <= std::numeric_limits<std::int32_t>::max();
 }
-
-} // namespace
 
 std::int32_t HandleAgentCommand(std::int32_t command, std::int32_t value, TAgentState& state,
                                 const TAgentSettings& settings, TOverrides& overrides)

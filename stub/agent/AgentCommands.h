@@ -64,6 +64,10 @@ struct TPost {
     bool operator==(const TPost&) const = default;
 };
 
+// Commands, their values and tick counts are 32-bit: a message value outside that range is none
+// of the table's.
+bool FitsInt32(std::int64_t value);
+
 // Reading commands answer the value in 32 bits; every other command answers 0.
 std::int32_t HandleAgentCommand(std::int32_t command, std::int32_t value, TAgentState& state,
                                 const TAgentSettings& settings, TOverrides& overrides);

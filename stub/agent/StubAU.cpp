@@ -1,47 +1,178 @@
-// The update cycle and the agent messages are not built yet. Until they are, the X_ agent ends at
-// its first tick with a non-zero exit code, test mode stays off, agent messages are answered with
-// 0 and nothing is handed over; each says so in the debug output.
 #include "StubAU.h"
 
+#include "AgentDownload.h"
+#include "Files.h"
+#include "InetHTTP.h"
+#include "KDebug.h"
+#include "KMsgBox.h"
+#include "Process.h"
 #include "RunLog.h"
+#include "StatusWindow.h"
 #include "StubParams.h"
 #include "UtilsWin.h"
 
 #include <string>
 
+namespace {
+
+constexpr const char* TestModeKey = "HKEY_CURRENT_USER\\Software\\Vandrel\\Kestix\\AutoUpdate";
+constexpr int InteractiveWaitMs = 1000;
+// How long the plain agent waits for a new X_ agent's window before it posts its requests.
+constexpr std::int64_t XAgentWindowWaitMs = 10000;
+constexpr std::uint32_t XAgentWindowPollMs = 100;
+
+} // namespace
+
 TUpdateAgent::TUpdateAgent()
+    : settings_(OriginalFilePathOf(OwnInfo(), ProgramFolder(true)), InfoFilePathOf(OwnInfo(), ProgramFolder(true)),
+                overrides_),
+      state_(StartAgentState({IntParam("/SleepX=", -1), TextParam("/TRANSIENTx=")}, overrides_))
 {
-    const std::int64_t sleep = IntParam("/SleepX=", -1);
-    if (sleep >= 0)
-        state_.timerCount = static_cast<std::int32_t>(-sleep);
+    cycle_.CheckTestMode(true);
 }
 
-void TUpdateAgent::Tick(HWND window)
+void TUpdateAgent::Tick(HWND) { cycle_.Tick(); }
+
+LRESULT TUpdateAgent::WindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    KillTimer(window, 1);
-    DebugPidLine("AutoUpdateTick: the update cycle is not built");
-    exitCode_ = 1;
-    PostQuitMessage(0);
+    // A count or command posted as a negative number arrives as the same bits.
+    const auto word = static_cast<std::int64_t>(static_cast<std::intptr_t>(wParam));
+    const auto value = static_cast<std::int64_t>(lParam);
+    switch (message) {
+    case wm_ShutDown:
+        if (FitsInt32(word))
+            HandleAgentCommand(CmdQuitCountdown, static_cast<std::int32_t>(word), state_, settings_, overrides_);
+        return 0;
+    case wm_LocalMsg:
+        for (const TPost& post : RegisterNotifyTarget(state_, wParam, value, reinterpret_cast<std::uintptr_t>(window)))
+            Post(post);
+        return 0;
+    case wm_AgentMsg:
+        if (!FitsInt32(word) || !FitsInt32(value))
+            return 0;
+        return HandleAgentCommand(static_cast<std::int32_t>(word), static_cast<std::int32_t>(value), state_,
+                                  settings_, overrides_);
+    default:
+        return 0;
+    }
 }
 
-LRESULT TUpdateAgent::WindowMessage(HWND, UINT message, WPARAM, LPARAM)
+void TUpdateAgent::MessageLoopEnded() { cycle_.Notify(NotifyLoopEnded, 0); }
+
+TDateTime TUpdateAgent::LocalNow() { return ::LocalNow(); }
+
+std::uint32_t TUpdateAgent::TickCount() { return GetTickCount(); }
+
+TTestModeValues TUpdateAgent::ReadTestModeValues()
 {
-    DebugPidLine("AgentWindowMessage(" + std::to_string(message) + "): the agent messages are not built");
-    return 0;
+    return {RegReadString(TestModeKey, "TestMode", "0"), RegReadString(TestModeKey, "TestModeDate", ""),
+            RegReadString(TestModeKey, "TestModeURL", "")};
 }
 
-void TUpdateAgent::MessageLoopEnded() { PostToPartner(state_.notificationTarget, 43, 0); }
+void TUpdateAgent::Debug(const std::string& text) { DebugWriteLine(std::to_string(GetCurrentProcessId()) + text); }
 
-bool CheckTestMode(bool)
+void TUpdateAgent::DebugBare(const std::string& text) { DebugWriteLine(text); }
+
+void TUpdateAgent::RunLog(const std::string& text) { WriteRunLog(text); }
+
+// Only to a window that exists: the target came in a message from any program of the session.
+void TUpdateAgent::Post(const TPost& post)
 {
-    DebugPidLine("CheckTestMode: the test mode is not built");
+    const auto window = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(post.window));
+    if (IsWindow(window))
+        PostMessageA(window, post.message, static_cast<WPARAM>(post.wParam), static_cast<LPARAM>(post.lParam));
+}
+
+void TUpdateAgent::PostQuit() { PostQuitMessage(0); }
+
+void TUpdateAgent::SetMessageFont(const std::string& fontName, std::int32_t fontSize, std::int32_t charSet)
+{
+    MsgBoxSetFont(fontName, fontSize, charSet);
+}
+
+bool TUpdateAgent::ShowBox(const TAgentBox& box) { return ShowAgentBox(box, settings_); }
+
+void TUpdateAgent::EndInteractiveWait()
+{
+    WaitWithMessagePump(0, InteractiveWaitMs);
+    ShowMainWindow(false);
+}
+
+std::string TUpdateAgent::AgentLocation() { return OwnInfo().AgentLocation(); }
+
+TInfoFetch TUpdateAgent::FetchInfoFile(const std::string& location)
+{
+    TInfoFetch info;
+    info.fetched =
+        DownloadFileAU(settings_, state_, location, settings_.Path(SettingsFile::Info), AgentInfoFile, info.errorText);
+    return info;
+}
+
+TAgentHost::TConnection TUpdateAgent::InternetConnected()
+{
+    TConnection connection;
+    connection.connected = ::InternetConnected(connection.netError);
+    return connection;
+}
+
+std::optional<std::int64_t> TUpdateAgent::LocalFileSize(const std::string& path)
+{
+    if (!FileExists(path))
+        return std::nullopt;
+    return FileSizeOfPath(path);
+}
+
+std::int64_t TUpdateAgent::HttpFileSize(const std::string& webAddress) { return HTTP_GetFileSize(webAddress); }
+
+bool TUpdateAgent::DeveloperMode() { return ::DeveloperMode(); }
+
+bool TUpdateAgent::PerformAutoInform()
+{
+    Debug(" PerformAutoInform: the probe would inform about the new version now (not built)");
     return false;
 }
 
-bool HandleParamOK(bool)
+bool TUpdateAgent::PerformAutoUpdate()
+{
+    Debug(" PerformAutoUpdate: the probe would install the new version now (not built)");
+    return false;
+}
+
+void TUpdateAgent::ReStartAutoUpdateExe()
+{
+    Debug(" ReStartAutoUpdateExe: the agent would restart itself now (not built)");
+}
+
+namespace {
+
+// A new X_ agent makes its window a moment after its process starts; a request posted before
+// that would be lost without a word.
+HWND WaitForXAgentWindow(const std::string& xAgentPath)
+{
+    const std::int64_t end = MillisecondClock() + XAgentWindowWaitMs;
+    HWND window = FindMainWindow(xAgentPath, true);
+    while (!window && IsProgramRunning(xAgentPath) && MillisecondClock() < end) {
+        WaitWithMessagePump(0, XAgentWindowPollMs);
+        window = FindMainWindow(xAgentPath, true);
+    }
+    return window;
+}
+
+} // namespace
+
+bool HandleParamOK(bool wasRunning, const std::string& xAgentPath)
 {
     WriteRunLog("HandleParamOK() --- Start");
-    DebugPidLine("HandleParamOK: the hand-over to the X_ agent is not built");
+    const TAgentRequests requests{IntParam("/STOP=", -1), TextParam("/WM_MSG="), IntParam("/TEST=", -1)};
+    const std::vector<TAgentRequestPost> posts =
+        AgentRequestsToPost(requests, wasRunning, xAgentPath, FileExists(xAgentPath));
+    const HWND window = posts.empty() ? nullptr : WaitForXAgentWindow(xAgentPath);
+    for (const TAgentRequestPost& post : posts) {
+        if (!post.logLine.empty())
+            WriteRunLog(post.logLine);
+        if (window)
+            PostMessageA(window, post.message, static_cast<WPARAM>(post.wParam), static_cast<LPARAM>(post.lParam));
+    }
     WriteRunLog("HandleParamOK() --- End");
-    return false;
+    return window && !posts.empty();
 }

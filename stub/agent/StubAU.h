@@ -1,37 +1,21 @@
-// The update agent as the program entry and the status window reach it: the X_ agent's state and
-// tick of the update cycle, the test-mode check, the agent window messages and the plain agent's
-// hand-over of its command-line requests to the X_ agent.
+// The update agent as the program entry and the status window reach it: the X_ agent, which
+// serves the update cycle's host over the system (clock, registry, boxes, downloads, window
+// messages) and hands its ticks and agent messages to the cycle, and the plain agent's hand-over
+// of its command-line requests to the X_ agent.
 #pragma once
 
-#include "KDebug.h"
 #include "StubGlob.h"
+#include "UpdateCycle.h"
 
 #include <windows.h>
 
 #include <cstdint>
+#include <optional>
+#include <string>
 
-// The state of the update cycle, kept for as long as the agent's message loop runs.
-struct TAgentState {
-    // Ticks counted since start; probes are considered from 1 on. Starts at -3, or at minus the
-    // /SleepX= value when one is given.
-    std::int32_t timerCount = -3;
-    // A tick is running; message boxes and downloads dispatch messages, so later ticks arrive
-    // inside it and return at once.
-    bool tickBusy = false;
-    // Ticks left until the agent ends; negative: never.
-    std::int32_t quitCountdown = -1;
-    // 2: an interactive check was requested; 1: it runs in this tick; 0: none.
-    int interactiveCheck = 0;
-    // The next consideration probes regardless of the timing.
-    bool forceShot = false;
-    // Receiver of the agent's notifications.
-    TPartner notificationTarget;
-    // The switches forced for the life of the agent.
-    TOverrides overrides;
-};
-
-// The X_ agent: the status window's ticks and agent messages, its exit code.
-class TUpdateAgent {
+// The X_ agent: the status window's ticks and agent messages. It takes /SleepX= and the override
+// list /TRANSIENTx= from its command line and checks the test mode as it is made.
+class TUpdateAgent final : public TAgentHost {
 public:
     TUpdateAgent();
 
@@ -43,13 +27,38 @@ public:
     void MessageLoopEnded();
 
     const TAgentState& State() const { return state_; }
-    int ExitCode() const { return exitCode_; }
+    int ExitCode() const { return 0; }
+
+    // TAgentHost
+    const TAgentSettings& Settings() const override { return settings_; }
+    TDateTime LocalNow() override;
+    std::uint32_t TickCount() override;
+    TTestModeValues ReadTestModeValues() override;
+    void Debug(const std::string& text) override;
+    void DebugBare(const std::string& text) override;
+    void RunLog(const std::string& text) override;
+    void Post(const TPost& post) override;
+    void PostQuit() override;
+    void SetMessageFont(const std::string& fontName, std::int32_t fontSize, std::int32_t charSet) override;
+    bool ShowBox(const TAgentBox& box) override;
+    void EndInteractiveWait() override;
+    std::string AgentLocation() override;
+    TInfoFetch FetchInfoFile(const std::string& location) override;
+    TConnection InternetConnected() override;
+    std::optional<std::int64_t> LocalFileSize(const std::string& path) override;
+    std::int64_t HttpFileSize(const std::string& webAddress) override;
+    bool DeveloperMode() override;
+    bool PerformAutoInform() override;
+    bool PerformAutoUpdate() override;
+    void ReStartAutoUpdateExe() override;
 
 private:
+    TOverrides overrides_;
+    TSettings settings_;
     TAgentState state_;
-    int exitCode_ = 0;
+    TUpdateCycle cycle_{state_, *this};
 };
 
-bool CheckTestMode(bool force);
-// Posts the requests of the plain agent's command line to the X_ agent; true when it posted any.
-bool HandleParamOK(bool wasRunning);
+// The plain agent posts the requests of its command line (/STOP=, /WM_MSG=, /TEST=) to the
+// window of the X_ agent that runs xAgentPath, once that window exists; true when it posted any.
+bool HandleParamOK(bool wasRunning, const std::string& xAgentPath);

@@ -4,6 +4,7 @@
 // as all defaults and a write takes effect at once.
 #pragma once
 
+#include "AgentState.h"
 #include "FileInfo.h"
 #include "StubGlobCore.h"
 
@@ -22,28 +23,26 @@ std::int64_t AgentSecondsNow();
 // None of the switches forced.
 const TOverrides& NoOverrides();
 
-class TSettings {
+class TSettings final : public TAgentSettings {
 public:
     // overrides: the switches forced for the life of the agent, held by its owner.
     TSettings(std::string originalPath, std::string infoPath, const TOverrides& overrides = NoOverrides());
 
     const std::string& Path(SettingsFile file) const;
 
-    std::string Read(const TTextKey& key) const;
-    std::int64_t Read(const TIntKey& key) const;
-    std::int32_t Read(const TInt32Key& key) const;
+    std::string Read(const TTextKey& key) const override;
+    std::int64_t Read(const TIntKey& key) const override;
+    std::int32_t Read(const TInt32Key& key) const override;
     // The run-time override when one is set for the switch, else the key.
-    bool Read(const TSwitchKey& key) const;
+    bool Read(const TSwitchKey& key) const override;
 
-    bool Write(const TIntKey& key, std::int64_t value) const;
-    bool Write(const TInt32Key& key, std::int32_t value) const;
-    // The seconds and their readable copy.
-    bool Write(const TTimeKey& key, std::int64_t seconds) const;
+    bool Write(const TIntKey& key, std::int64_t value) const override;
+    bool Write(const TInt32Key& key, std::int32_t value) const override;
+    bool Write(const TTimeKey& key, std::int64_t seconds) const override;
 
     // Key name of the ORIGINAL file's [AutoUpdate] section: the agent's message texts.
     std::string MessageText(std::string_view name, std::string_view defaultText) const;
-    // The same with the text's built-in default.
-    std::string MessageText(std::string_view name) const;
+    std::string MessageText(std::string_view name) const override;
 
 private:
     std::string RawText(const TSettingKey& key) const;

@@ -129,33 +129,35 @@ TEST(UpdateCycle, ShutDownEndsTheAgentAfterTheGivenTicks)
     }
 }
 
-// The probe asked for does not use up the run's one automatic probe: with ProbeSecondsInterval 0
-// the next tick probes as well, before the agent ends.
-TEST(UpdateCycle, ANewAgentAskedToTestProbesAndEndsTwoTicksLater)
+// With ProbeSecondsInterval 0 the probe asked for is the run's one automatic probe: the user is
+// never asked twice on two ticks in a row.
+TEST(UpdateCycle, ANewAgentAskedToTestProbesOnceAndEndsTwoTicksLater)
 {
     const struct {
         const char* interval;
-        int probes;
-    } cases[] = {{"3600", 1}, {"0", 2}, {"-1", 1}};
+        std::int64_t test;
+        int questions;
+    } cases[] = {{"3600", 1, 0}, {"0", 1, 0}, {"-1", 1, 0}, {"0", 2, 1}, {"3600", 2, 1}};
     for (const auto& c : cases) {
         TAgent agent;
         TOverrides overrides;
         agent.state = StartAgentState({}, overrides);
         agent.host.settings.Set(Keys::ProbeSecondsInterval, c.interval);
         agent.host.settings.Set(Keys::ProbeSecondsLast, std::to_string(agent.host.SecondsNow()));
-        for (const TAgentRequestPost& post : AgentRequestsToPost({-1, "", 1}, false, "C:\\app\\X_agent.exe", true)) {
+        for (const TAgentRequestPost& post : AgentRequestsToPost({-1, "", c.test}, false, "C:\\app\\X_agent.exe", true)) {
             if (post.message == wm_AgentMsg)
                 agent.Command(static_cast<std::int32_t>(post.wParam), static_cast<std::int32_t>(post.lParam));
             if (post.message == wm_ShutDown)
                 agent.Command(CmdQuitCountdown, static_cast<std::int32_t>(post.wParam));
         }
         agent.Ticks(1);
-        EXPECT_EQ(agent.Probes(), 1) << c.interval;
+        EXPECT_EQ(agent.Probes(), 1) << c.interval << " /TEST=" << c.test;
         agent.Ticks(1);
-        EXPECT_EQ(agent.host.Count("quit"), 0) << c.interval;
+        EXPECT_EQ(agent.host.Count("quit"), 0) << c.interval << " /TEST=" << c.test;
         agent.Ticks(1);
-        EXPECT_EQ(agent.host.Count("quit"), 1) << c.interval;
-        EXPECT_EQ(agent.Probes(), c.probes) << c.interval;
+        EXPECT_EQ(agent.host.Count("quit"), 1) << c.interval << " /TEST=" << c.test;
+        EXPECT_EQ(agent.Probes(), 1) << c.interval << " /TEST=" << c.test;
+        EXPECT_EQ(agent.host.Count("ask"), c.questions) << c.interval << " /TEST=" << c.test;
     }
 }
 

@@ -34,19 +34,32 @@ std::int32_t StartTimerCount(std::int64_t sleepX)
     return static_cast<std::int32_t>(-std::min<std::int64_t>(sleepX, std::numeric_limits<std::int32_t>::max()));
 }
 
-TShotTime ShotTimeStatus(TAgentState& state, std::int64_t probeSecondsInterval, std::int64_t probeSecondsLast,
-                         std::int64_t now)
+namespace {
+
+TShotTime AutomaticShotTime(const TAgentState& state, std::int64_t probeSecondsInterval,
+                            std::int64_t probeSecondsLast, std::int64_t now)
 {
-    const bool forced = state.ForceShot;
-    state.ForceShot = false;
-    if (forced)
-        return ShotDue;
     if (!state.AutoProbe || probeSecondsInterval == NoAutomaticProbe)
         return ShotNotNow;
     const std::int64_t interval = state.TestMode ? TestModeProbeInterval : probeSecondsInterval;
     if (now < SaturatingSum(probeSecondsLast, interval))
         return ShotNotNow;
     return probeSecondsInterval == 0 ? ShotOncePerRun : ShotDue;
+}
+
+} // namespace
+
+TShotTime ShotTimeStatus(TAgentState& state, std::int64_t probeSecondsInterval, std::int64_t probeSecondsLast,
+                         std::int64_t now)
+{
+    const bool forced = state.ForceShot;
+    state.ForceShot = false;
+    const TShotTime automatic = AutomaticShotTime(state, probeSecondsInterval, probeSecondsLast, now);
+    // A probe asked for while the run's one automatic probe is due stands in for that probe: a
+    // new agent asked to check would otherwise probe, and ask the user, on two ticks in a row.
+    if (forced && automatic != ShotOncePerRun)
+        return ShotDue;
+    return automatic;
 }
 
 bool TestModeReadDue(bool force, std::uint32_t nowTicks, std::uint32_t lastCheckTicks)
@@ -148,4 +161,29 @@ std::string DownloadFailureNotice(const std::string& source, bool aborted, const
         return settings.MessageText("s3");
     const bool fromFolder = IsDrivePath(source) || StartsWith("\\\\", source, false);
     return source + "<P><P>" + settings.MessageText(fromFolder ? "s4" : "s5");
+}
+
+const char* DownloadStatusKey(TAgentFile kind)
+{
+    switch (kind) {
+    case AgentUpdateFile:
+        return "s32";
+    case AgentInformFile:
+        return "s33";
+    default:
+        return "s31";
+    }
+}
+
+bool DownloadWindowShown(TAgentFile kind, bool confirmDownload, int interactiveCheck)
+{
+    return kind == AgentUpdateFile && confirmDownload && interactiveCheck != InteractiveRunning;
+}
+
+bool IsStorableDownloadName(const std::string& name, const std::vector<std::string>& agentFiles)
+{
+    if (name.empty() || name == "." || name == ".." || FileNameOf(name) != name)
+        return false;
+    return std::none_of(agentFiles.begin(), agentFiles.end(),
+                        [&name](const std::string& own) { return SameTextTrimmed(name, own); });
 }

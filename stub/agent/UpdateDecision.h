@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // a + b, held at the ends of the 64-bit range: times and intervals come from files that anyone
 // may have edited.
@@ -26,7 +27,8 @@ enum TShotTime : int {
 constexpr std::int64_t TestModeProbeInterval = 5;
 constexpr std::int64_t NoAutomaticProbe = -1;
 
-// Clears ForceShot whatever the outcome.
+// Clears ForceShot whatever the outcome. A forced shot at the moment the run's one automatic
+// probe is due is that probe (ShotOncePerRun).
 TShotTime ShotTimeStatus(TAgentState& state, std::int64_t probeSecondsInterval, std::int64_t probeSecondsLast,
                          std::int64_t now);
 
@@ -129,6 +131,22 @@ TInfoFetch InfoFetchOutcome(std::string errorText, bool contentEmpty, ErrorPage 
         errorText.clear();
     return {fetched, errorText};
 }
+
+// The agent's three files.
+enum TAgentFile : int {
+    AgentInfoFile = 1,
+    AgentUpdateFile = 2,
+    AgentInformFile = 3,
+};
+// The message text the status line shows while the file is fetched.
+const char* DownloadStatusKey(TAgentFile kind);
+// The status window shows while an UPDATE file the user was asked about arrives, except in an
+// interactive check.
+bool DownloadWindowShown(TAgentFile kind, bool confirmDownload, int interactiveCheck);
+// The name an UPDATE or INFORM file is stored under in the agent's folder comes from the INFO
+// file: it must be a plain file name and none of the agent's own files (program, X_ copy,
+// settings files, run log), which a download would overwrite and a failed token check delete.
+bool IsStorableDownloadName(const std::string& name, const std::vector<std::string>& agentFiles);
 
 // The notice of a failed UPDATE or INFORM download.
 std::string DownloadFailureNotice(const std::string& source, bool aborted, const TAgentSettings& settings);

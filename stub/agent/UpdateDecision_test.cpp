@@ -207,6 +207,10 @@ TEST(UpdateDecision, ShotTimeStatus)
         {"no automatic probe, asked", true, true, false, -1, 0, ShotDue},
         {"other negative intervals: every tick", true, false, false, -5, now, ShotDue},
         {"asked after the one probe of the run", false, true, false, 0, now, ShotDue},
+        {"asked when the one probe of the run is due", true, true, false, 0, now, ShotOncePerRun},
+        {"asked before the one probe of the run is due", true, true, false, 0, now + 10, ShotDue},
+        {"asked in test mode, once per run not yet due", true, true, true, 0, now - 4, ShotDue},
+        {"asked with an hour interval due", true, true, false, 3600, now - 3600, ShotDue},
         {"test mode: five seconds", true, false, true, 3600, now - 5, ShotDue},
         {"test mode: four seconds", true, false, true, 3600, now - 4, ShotNotNow},
         {"test mode, once per run", true, false, true, 0, now - 5, ShotOncePerRun},
@@ -375,6 +379,37 @@ TEST(UpdateDecision, StartTimerCount)
     EXPECT_EQ(StartTimerCount(0), 0);
     EXPECT_EQ(StartTimerCount(7), -7);
     EXPECT_EQ(StartTimerCount(std::numeric_limits<std::int64_t>::max()), -std::numeric_limits<std::int32_t>::max());
+}
+
+TEST(UpdateDecision, DownloadNamesThatWouldHitTheAgentsOwnFilesAreRefused)
+{
+    const std::vector<std::string> own = {"Agent.exe", "X_Agent.exe", "product.original", "product.info",
+                                          "X_Agent.exe.log"};
+    const struct {
+        const char* name;
+        bool storable;
+    } cases[] = {
+        {"Setup.exe", true},       {"news.inform", true},      {"", false},
+        {".", false},              {"..", false},              {"sub\\Setup.exe", false},
+        {"C:Setup.exe", false},    {"a/b", false},             {"product.original", false},
+        {"PRODUCT.INFO", false},   {"x_agent.exe", false},     {"Agent.exe", false},
+        {"X_Agent.exe.log", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IsStorableDownloadName(c.name, own), c.storable) << c.name;
+}
+
+TEST(UpdateDecision, TheDownloadWindowShowsForAnUpdateTheUserWasAskedAbout)
+{
+    EXPECT_TRUE(DownloadWindowShown(AgentUpdateFile, true, InteractiveNone));
+    EXPECT_TRUE(DownloadWindowShown(AgentUpdateFile, true, InteractiveRequested));
+    EXPECT_FALSE(DownloadWindowShown(AgentUpdateFile, true, InteractiveRunning));
+    EXPECT_FALSE(DownloadWindowShown(AgentUpdateFile, false, InteractiveNone));
+    EXPECT_FALSE(DownloadWindowShown(AgentInformFile, true, InteractiveNone));
+    EXPECT_FALSE(DownloadWindowShown(AgentInfoFile, true, InteractiveNone));
+    EXPECT_STREQ(DownloadStatusKey(AgentInfoFile), "s31");
+    EXPECT_STREQ(DownloadStatusKey(AgentUpdateFile), "s32");
+    EXPECT_STREQ(DownloadStatusKey(AgentInformFile), "s33");
 }
 
 } // namespace

@@ -83,26 +83,26 @@ private:
     TUpdateAgent agent_;
 };
 
-void RunStatusWindow(RoleMaker makeRole)
+void RunStatusWindow(TStubRole& role)
 {
-    const std::unique_ptr<TStubRole> role = makeRole(state.autoUpdateProg);
-    StubWin::WinMain(*role, state.windowClassName);
-    state.exitCode = role->ExitCode();
+    StubWin::WinMain(role, state.windowClassName);
+    state.exitCode = role.ExitCode();
 }
 
 void RunXAgent(RoleMaker makeRole)
 {
+    // The agent checks the test mode as it is made.
     WriteRunLog("CheckTestMode");
-    CheckTestMode(true);
+    const std::unique_ptr<TStubRole> role = makeRole(state.autoUpdateProg);
     WriteRunLog("WinMain");
-    RunStatusWindow(makeRole);
+    RunStatusWindow(*role);
     WriteRunLog("DeleteMySelf");
     DeleteMySelf(false);
 }
 
 void RunSetupStub(RoleMaker makeRole)
 {
-    RunStatusWindow(makeRole);
+    RunStatusWindow(*makeRole(state.autoUpdateProg));
     if (IntParam("/SpanCdLvl=", 1) == 2)
         DeleteMySelf(true);
 }
@@ -178,7 +178,7 @@ void DoRunStubWin(RoleMaker makeRole)
             RunSetupStub(makeRole);
     }
     if (ThisIs_Plain_AutoUpdate_Exe())
-        HandleParamOK(wasRunning);
+        HandleParamOK(wasRunning, XCopyPath(ProgramFilePath(false)));
     WriteRunLog("DoRunStubWin() --- End");
 }
 

@@ -1,5 +1,6 @@
 #include "StubWin.h"
 
+#include "AgentCommands.h"
 #include "FileInfo.h"
 #include "InetHTTP.h"
 #include "KDebug.h"

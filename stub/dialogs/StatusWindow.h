@@ -1,5 +1,5 @@
 // The status window as the rest of the program sees it: its status line, its main progress bar
-// and activity bar, and the messages other processes send it. The window itself (its class, its
+// and activity bar. The window itself (its class, its
 // timer and the message loop) belongs to the program start; every other module shows, hides and
 // fills it through these calls.
 #pragma once
@@ -9,11 +9,6 @@
 #include <windows.h>
 
 #include <string>
-
-// Agent window messages.
-constexpr UINT wm_ShutDown = WM_USER + 99;
-constexpr UINT wm_LocalMsg = WM_USER + 100;
-constexpr UINT wm_AgentMsg = WM_USER + 101;
 
 // Makes the controls of the window just created; charset decides the reading order.
 void CreateStatusControls(HWND window, int charset);

@@ -1,0 +1,372 @@
+"""The X_ update agent at work under Wine: when it probes, what it decides from the INFO file,
+the test mode from the registry, the control messages and notifications, and the plain agent's
+hand-over of its requests."""
+
+import datetime
+import time
+
+import pytest
+
+from conftest import PACKSTUB, STUB_TREE, fixture_exe, wait_for
+from webserver import Reply, error_page_reply
+
+AGENT_CLASS = ".AutoUpdate.X_Agent"
+WM_SHUTDOWN, WM_LOCALMSG, WM_AGENTMSG = 1123, 1124, 1125
+PEER_MESSAGE = 32769
+TEST_MODE_KEY = r"HKEY_CURRENT_USER\Software\Vandrel\Kestix\AutoUpdate"
+REASONS = ["Error downloading .INFO file", "Error reading .ORIGINAL file", "Too early for retesting",
+           "New version is not higher then old version", '"Valid for version" mismatch',
+           "Download file size error", "OK"]
+
+
+def agent_seconds(when=None):
+    """An agent time value of the local (UTC) clock."""
+    when = when or datetime.datetime.now()
+    return round((when - datetime.datetime(1899, 12, 30)).total_seconds())
+
+
+def date_text(day):
+    return day.strftime("%d-%b-%Y").upper()
+
+
+def ini(sections):
+    return "".join(f"[{name}]\r\n" + "".join(f"{k}={v}\r\n" for k, v in keys.items())
+                   for name, keys in sections.items())
+
+
+class Agent:
+    """An agent folder: the X_ agent (or the plain agent), its ORIGINAL file, its run log."""
+
+    def __init__(self, build_setup, wine, tmp_path, location, name, folder):
+        if not PACKSTUB.exists():
+            pytest.fail(f"{PACKSTUB} is missing: build the {STUB_TREE} tree first (make {STUB_TREE})")
+        self.wine = wine
+        self.folder = tmp_path / folder
+        self.exe = build_setup(PACKSTUB, f"{folder}/{name}", {
+            "setup": {"auto-update-prog": "yes", "debug-log": "yes"},
+            "agent": {"agent-file": "Agent.exe", "info-file": "product.info", "location": location,
+                      "token": "product-token"}})
+        self.original = self.folder / "product.original"
+        self.info = self.folder / "product.info"
+        self.log = self.folder / "X_Agent.log"
+        self.process = None
+
+    def write_original(self, messages=None, **keys):
+        setup = {"VersionOriginal": "5", **keys}
+        self.original.write_text(ini({"OriginalSetup": setup, "AutoUpdate": messages or {"s21": "Nothing new."}}))
+
+    def original_value(self, key):
+        for line in self.original.read_text(encoding="latin-1").splitlines():
+            if line.startswith(key + "="):
+                return line.split("=", 1)[1]
+        return None
+
+    def start(self, *args):
+        self.process = self.wine.start(self.exe, *args)
+        wait_for(lambda: self.window(), 30, "the agent's window")
+        return self.process
+
+    def window(self):
+        return self.wine.run(fixture_exe("agentpeer"), "post", AGENT_CLASS, 0, 0, 0).returncode == 0
+
+    def send(self, message, wparam, lparam):
+        result = self.wine.run(fixture_exe("agentpeer"), "send", AGENT_CLASS, message, wparam, lparam)
+        assert result.returncode == 0, "the agent did not answer"
+        return int(result.stdout.strip())
+
+    def post(self, message, wparam, lparam):
+        assert self.wine.run(fixture_exe("agentpeer"), "post", AGENT_CLASS, message, wparam, lparam).returncode == 0
+
+    def log_lines(self):
+        if not self.log.exists():
+            return []
+        return [line[26:] for line in self.log.read_text(encoding="latin-1").splitlines()]
+
+    def decisions(self):
+        return [line for line in self.log_lines() if line.startswith("GetOkToPerformAU = ")]
+
+    def wait_decisions(self, count, timeout=30):
+        wait_for(lambda: len(self.decisions()) >= count, timeout, f"{count} probe(s)")
+        return self.decisions()
+
+    def stop(self):
+        if self.window():
+            self.post(WM_SHUTDOWN, 0, 0)
+            wait_for(lambda: not self.window(), 15, "the agent to end")
+
+
+@pytest.fixture
+def agent_at(build_setup, wine, tmp_path):
+    made = []
+
+    def make(location, name="X_Agent.exe", folder="app"):
+        made.append(Agent(build_setup, wine, tmp_path, location, name, folder))
+        return made[-1]
+
+    yield make
+    for agent in made:
+        try:
+            agent.stop()
+        except AssertionError:
+            pass
+
+
+@pytest.fixture
+def peer(wine, tmp_path):
+    """A window that records the notifications it receives: .hwnd, .received() as (wParam, lParam)."""
+    out = tmp_path / "peer.txt"
+    started = wine.start(fixture_exe("agentpeer"), "listen", wine.winpath(out))
+    wait_for(lambda: out.exists() and "ready" in out.read_text(), 30, "the notification window")
+
+    class Peer:
+        hwnd = int(out.read_text().splitlines()[0].split("=")[1])
+
+        @staticmethod
+        def received():
+            lines = out.read_text().splitlines()[2:]
+            return [(int(w), int(l)) for m, w, l in (line.split() for line in lines) if int(m) == PEER_MESSAGE]
+
+    yield Peer
+    wine.run(fixture_exe("agentpeer"), "post", "AgentPeer", 16, 0, 0)
+    started.wait(10)
+
+
+@pytest.fixture
+def test_mode(wine):
+    """Sets the test-mode registry values; removed after the test."""
+    def set_values(mode, date, url):
+        for name, value in (("TestMode", mode), ("TestModeDate", date), ("TestModeURL", url)):
+            assert wine.run("reg", "add", TEST_MODE_KEY, "/v", name, "/d", value, "/f").returncode == 0
+
+    yield set_values
+    wine.run("reg", "delete", TEST_MODE_KEY, "/f")
+
+
+def info_file(version_new=6, stamp=7, valid="", name="Setup.exe", size=0, location=""):
+    return ini({"NewSetup": {"VersionNew": version_new, "Stamp": stamp, "ValidVersions": valid,
+                             "NameOfUpdateFile": name, "SizeOfUpdateFile": size,
+                             "DownloadURL_UPDATE": location}}).encode()
+
+
+def test_interval_0_probes_at_the_fourth_tick_and_never_again_with_the_notifications_in_order(
+        agent_at, nginx, peer, debug_viewer):
+    nginx.root.joinpath("product.info").write_bytes(info_file(version_new=5))
+    agent = agent_at(nginx.url().rstrip("/"))
+    agent.write_original(ProbeSecondsLast=agent_seconds() - 10)
+    agent.start()
+    agent.post(WM_LOCALMSG, peer.hwnd, PEER_MESSAGE)
+    assert agent.wait_decisions(1) == ["GetOkToPerformAU = 3 - " + REASONS[3]]
+    lines = debug_viewer.text().decode("latin-1").splitlines()
+    counts = [line.split("=")[1] for line in lines if "AutoUpdateTimerCount=" in line]
+    fire = next(i for i, line in enumerate(lines) if " Fire  " in line)
+    assert [line for line in lines[:fire] if "AutoUpdateTimerCount=" in line][-1].endswith("=1")
+    assert counts[:4] == ["-2", "-1", "0", "1"], "the fourth tick is the first that considers a probe"
+    assert abs(int(agent.original_value("ProbeSecondsLast")) - agent_seconds()) < 10
+    assert agent.original_value("__ProbeSecondsLast").startswith(date_text(datetime.date.today()))
+    time.sleep(6)
+    assert len(agent.decisions()) == 1, "one automatic probe per run"
+    assert nginx.requests() and all("product.info" in r for r in nginx.requests())
+    agent.stop()
+    wait_for(lambda: (43, 0) in peer.received(), 15, "notification 43")
+    received = peer.received()
+    assert received[0][0] == 50 and received[0][1] != 0, "the agent's window"
+    assert received[1:] == [(51, WM_AGENTMSG), (40, 1), (40, 2), (43, 0)]
+
+
+def test_no_automatic_probe_with_interval_minus_1_but_command_31_still_probes(agent_at, nginx):
+    nginx.root.joinpath("product.info").write_bytes(info_file(version_new=5))
+    agent = agent_at(nginx.url().rstrip("/"))
+    agent.write_original(ProbeSecondsInterval=-1)
+    agent.start("/SleepX=0")
+    time.sleep(5)
+    assert agent.decisions() == []
+    agent.post(WM_AGENTMSG, 31, 1)
+    assert agent.wait_decisions(1) == ["GetOkToPerformAU = 3 - " + REASONS[3]]
+    time.sleep(3)
+    assert len(agent.decisions()) == 1
+
+
+def test_an_interval_of_an_hour_probes_when_the_last_probe_is_an_hour_and_a_second_old(agent_at, nginx):
+    nginx.root.joinpath("product.info").write_bytes(info_file(version_new=5))
+    agent = agent_at(nginx.url().rstrip("/"))
+    agent.write_original(ProbeSecondsInterval=3600, ProbeSecondsLast=agent_seconds() - 3601)
+    agent.start()
+    agent.wait_decisions(1)
+    time.sleep(4)
+    assert len(agent.decisions()) == 1, "the next probe is an hour after this one"
+
+
+@pytest.mark.parametrize("today", [True, False], ids=["today", "yesterday"])
+def test_test_mode_probes_the_test_folder_every_five_seconds_for_its_day_only(agent_at, nginx, test_mode, wine,
+                                                                              tmp_path, today):
+    nginx.root.joinpath("product.info").write_bytes(info_file(version_new=5))
+    test_folder = tmp_path / "test files"
+    test_folder.mkdir()
+    (test_folder / "product.info").write_bytes(info_file(version_new=5))
+    day = datetime.date.today() - datetime.timedelta(days=0 if today else 1)
+    test_mode("1", date_text(day), wine.winpath(test_folder))
+    agent = agent_at(nginx.url().rstrip("/"))
+    agent.write_original(ProbeSecondsInterval=3600, ProbeSecondsLast=agent_seconds() - 10)
+    agent.start()
+    if today:
+        agent.wait_decisions(2, timeout=40)
+        assert "Download START: " + wine.winpath(test_folder / "product.info") in agent.log_lines()
+        assert "TestMode=TRUE" in agent.log_lines()
+    else:
+        time.sleep(10)
+        assert agent.decisions() == []
+    assert nginx.requests() == [], "no network in test mode, and no probe outside it"
+
+
+def test_reasons_from_crafted_info_files(agent_at, nginx, debug_viewer):
+    """Each case: its own agent folder and INFO file, one probe at the first tick."""
+    setup = b"x" * 5000
+    nginx.root.joinpath("Setup.exe").write_bytes(setup)
+    base = nginx.url().rstrip("/")
+    cases = [
+        ("missing INFO", {}, None, 0),
+        ("VersionOriginal 0", {"VersionOriginal": 0}, info_file(), 1),
+        ("same stamp, re-ask not due", {"Stamp": 7, "ReAskSecondsInterval": 3600,
+                                        "ReAskSecondsLast": agent_seconds() - 10}, info_file(stamp=7), 2),
+        ("versions 5 and 5", {}, info_file(version_new=5), 3),
+        ("ValidVersions with a blank", {}, info_file(valid="4, 5"), 4),
+        ("size off by 100", {}, info_file(valid="4,5", size=5100, location=base), 5),
+        ("size within 99", {}, info_file(size=5099, location=base), 6),
+        ("unreachable file announced with size 0", {}, info_file(location="http://127.0.0.1:9/gone"), 6),
+    ]
+    for number, (name, original, info, code) in enumerate(cases):
+        folder = f"case{number}"
+        nginx.root.joinpath(folder).mkdir()
+        if info is not None:
+            nginx.root.joinpath(folder, "product.info").write_bytes(info)
+        agent = agent_at(f"{base}/{folder}", folder=folder)
+        agent.write_original(**original)
+        agent.start("/SleepX=0")
+        assert agent.wait_decisions(1) == [f"GetOkToPerformAU = {code} - {REASONS[code]}"], name
+        agent.stop()
+        if code == 6:
+            assert agent.original_value("Stamp") == "7", name
+            assert "PerformShot-1" in debug_viewer.text().decode("latin-1")
+            assert "PerformAutoUpdate: the probe would install" in debug_viewer.text().decode("latin-1")
+        if code == 5:
+            assert [line for line in agent.log_lines() if line.startswith("  ")] == [
+                "  InfoSize=5100", "  HttpSize=5000", f"  URL={base}/Setup.exe"], name
+
+
+def test_shut_down_ends_the_agent_at_the_tick_the_count_names(agent_at, debug_viewer):
+    for count in (0, 2):
+        agent = agent_at("http://127.0.0.1:9/updates")
+        agent.write_original(ProbeSecondsInterval=-1)
+        before = len(debug_viewer.text().splitlines())
+        process = agent.start()
+        ticks = lambda: [line for line in debug_viewer.text().decode("latin-1").splitlines()[before:]
+                         if "AutoUpdateTimerCount=" in line]
+        wait_for(lambda: len(ticks()) >= 2, 15, "two ticks")
+        seen = len(ticks())
+        wait_for(lambda: len(ticks()) > seen, 5, "the next tick")
+        seen = len(ticks())
+        agent.post(WM_SHUTDOWN, count, 0)
+        process.wait(15)
+        assert not process.running()
+        assert len(ticks()) - seen == count + 1, count
+        wait_for(lambda: not agent.exe.exists(), 30, "the X_ agent to remove itself")
+
+
+def test_test_1_to_a_new_agent_probes_once_and_it_ends_two_ticks_later(agent_at, nginx, wine):
+    nginx.root.joinpath("product.info").write_bytes(info_file(version_new=5))
+    agent = agent_at(nginx.url().rstrip("/"), name="Agent.exe")
+    agent.write_original(ProbeSecondsLast=agent_seconds() - 10)
+    assert wine.run(agent.exe, "/TEST=1", timeout=60).returncode == 0
+    x_agent = agent.folder / "X_Agent.exe"
+    wait_for(lambda: "=== EXIT === " + wine.winpath(x_agent) in agent.log_lines(), 30, "the X_ agent to end")
+    assert agent.decisions() == ["GetOkToPerformAU = 3 - " + REASONS[3]]
+    assert f"PostProcessMessage(wm_AgentMsg) to: {wine.winpath(x_agent)} - AU_PerformUpdateCycle (1)" \
+        in agent.log_lines()
+
+
+def test_the_x_agent_applies_the_override_list_it_is_handed(agent_at, nginx, probe, wine):
+    nginx.root.joinpath("product.info").write_bytes(info_file(version_new=5))
+    agent = agent_at(nginx.url().rstrip("/"), name="Agent.exe")
+    agent.write_original(ProbeSecondsInterval=-1)
+    assert wine.run(agent.exe, "/TRANSIENT=|1|255|255|255|255|255|255|255|", "/TEST=0", timeout=60).returncode == 0
+    box = probe.wait(cls="KMsgBox", timeout_ms=20000)
+    assert box, "the ask-before-check question forced on by the override"
+    assert box["title"] == "Confirm"
+    probe.click("No", cls="KMsgBox")
+    time.sleep(3)
+    assert agent.decisions() == [], "No: nothing probed"
+
+
+def test_control_commands_read_and_write_the_settings_and_malformed_messages_change_nothing(agent_at, peer):
+    agent = agent_at("http://127.0.0.1:9/updates")
+    agent.write_original(ProbeSecondsInterval=-1, ReAskSecondsInterval=77, ReAskSecondsLast=1234)
+    agent.info.write_text(ini({"NewSetup": {"VersionNew": 9}}))
+    agent.start("/SleepX=100")
+    reads = {4: 5, 5: 9, 7: 0, 8: -1, 9: 77, 10: 0, 11: 1234}
+    assert {command: agent.send(WM_AGENTMSG, command, 0) for command in reads} == reads
+    original = agent.original.read_bytes()
+    for command, value in ((99, 1), (0, 0), (20, 7), (26, 1), (31, -5), (33, 1), (-1, 4)):
+        assert agent.send(WM_AGENTMSG, command, value) == 0, command
+    agent.post(WM_LOCALMSG, 12345, PEER_MESSAGE)
+    agent.post(WM_LOCALMSG, peer.hwnd, 0)
+    assert agent.original.read_bytes() == original
+    assert agent.send(WM_AGENTMSG, 8, 0) == -1
+    assert agent.process.running()
+    writes = {12: ("ProbeSecondsInterval", 30), 13: ("ReAskSecondsInterval", -2), 14: ("ProbeSecondsLast", 86400),
+              15: ("ReAskSecondsLast", 172800 + 3661)}
+    for command, (key, value) in writes.items():
+        assert agent.send(WM_AGENTMSG, command, value) == 0
+        assert agent.original_value(key) == str(value)
+    assert agent.original_value("__ProbeSecondsLast") == "31-DEC-1899 00:00:00"
+    assert agent.original_value("__ReAskSecondsLast") == "01-JAN-1900 01:01:01"
+    assert [agent.send(WM_AGENTMSG, c, 0) for c in (8, 9, 10, 11)] == [30, -2, 86400, 172800 + 3661]
+    assert peer.received() == [], "no target was registered"
+
+
+def test_an_html_error_page_as_info_file_is_no_info_file(agent_at, scripted_server):
+    scripted_server.add("updates/product.info", error_page_reply())
+    agent = agent_at(scripted_server.url("updates"))
+    agent.write_original()
+    agent.start("/SleepX=0")
+    assert agent.wait_decisions(1) == ["GetOkToPerformAU = 0 - " + REASONS[0]]
+    assert agent.info.read_bytes() == b"", "nothing of the page is read as settings"
+
+
+def test_an_interactive_check_asks_then_says_there_is_nothing_to_install(agent_at, nginx, probe):
+    """The boxes' texts are checked natively; here the order: the question, the probe, the notice."""
+    nginx.root.joinpath("product.info").write_bytes(info_file(version_new=5))
+    agent = agent_at(nginx.url().rstrip("/"))
+    agent.write_original(ProbeSecondsInterval=-1, messages={
+        "s21": "Nothing new.", "s22": "Look for PROG_NAME updates", "s23": " on the web", "s24": "?"})
+    agent.start()
+    agent.post(WM_AGENTMSG, 31, 2)
+    question = probe.wait(cls="KMsgBox", timeout_ms=20000)
+    assert question and question["title"] == "Confirm"
+    probe.click("Yes", cls="KMsgBox")
+    assert agent.wait_decisions(1) == ["GetOkToPerformAU = 3 - " + REASONS[3]]
+    wait_for(lambda: (probe.show(cls="KMsgBox") or {}).get("title") == "Attention", 20, "the notice")
+    probe.click("OK", cls="KMsgBox")
+    assert probe.wait_gone(cls="KMsgBox")
+
+
+def test_command_7_answers_1_while_the_info_file_arrives_and_0_when_idle(agent_at, scripted_server):
+    scripted_server.add("updates/product.info", Reply(info_file(version_new=5) + b";" * 400, piece=50, delay=0.5))
+    agent = agent_at(scripted_server.url("updates"))
+    agent.write_original(ProbeSecondsInterval=-1)
+    agent.start()
+    assert agent.send(WM_AGENTMSG, 7, 0) == 0
+    agent.post(WM_AGENTMSG, 31, 1)
+    wait_for(lambda: "Download START: " in "\n".join(agent.log_lines()), 15, "the INFO download")
+    time.sleep(1.5)
+    assert agent.send(WM_AGENTMSG, 7, 0) == 1
+    agent.wait_decisions(1)
+    assert agent.send(WM_AGENTMSG, 7, 0) == 0
+
+
+def test_wm_msg_last_on_the_command_line_registers_nothing(agent_at, wine):
+    agent = agent_at("http://127.0.0.1:9/updates", name="Agent.exe")
+    agent.write_original(ProbeSecondsInterval=-1)
+    assert wine.run(agent.exe, "/TEST=0", "/WM_MSG=", timeout=60).returncode == 0
+    x_agent = wine.winpath(agent.folder / "X_Agent.exe")
+    assert f"PostProcessMessage(wm_LocalMsg) to: {x_agent} - :TRUE:" in agent.log_lines()
+    assert agent.window()
