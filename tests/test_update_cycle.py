@@ -3,11 +3,12 @@ the test mode from the registry, the control messages and notifications, and the
 hand-over of its requests."""
 
 import datetime
+import subprocess
 import time
 
 import pytest
 
-from conftest import PACKSTUB, STUB_TREE, fixture_exe, wait_for
+from conftest import PACKBUILD, PACKSTUB, STUB_TREE, fixture_exe, wait_for
 from webserver import Reply, error_page_reply
 
 AGENT_CLASS = ".AutoUpdate.X_Agent"
@@ -370,3 +371,40 @@ def test_wm_msg_last_on_the_command_line_registers_nothing(agent_at, wine):
     x_agent = wine.winpath(agent.folder / "X_Agent.exe")
     assert f"PostProcessMessage(wm_LocalMsg) to: {x_agent} - :TRUE:" in agent.log_lines()
     assert agent.window()
+
+
+@pytest.mark.parametrize("token, shown", [("product-token", True), ("another-product", False)],
+                         ids=["the agent's token", "a foreign token"])
+def test_inform_mode_shows_the_fetched_document_only_with_the_agents_token(agent_at, nginx, probe, tmp_path,
+                                                                           token, shown):
+    body = tmp_path / "body.txt"
+    body.write_bytes(b"Version 6 is out.")
+    made = subprocess.run([str(PACKBUILD), "inform", "--token", token, "--body", str(body), "--output",
+                           str(nginx.root / "notes.inform")], stdin=subprocess.DEVNULL, capture_output=True,
+                          timeout=60)
+    assert made.returncode == 0, made.stderr
+    size = (nginx.root / "notes.inform").stat().st_size
+    base = nginx.url().rstrip("/")
+    nginx.root.joinpath("product.info").write_bytes(ini({
+        "General": {"AutoInform": 1},
+        "NewSetup": {"VersionNew": 6, "Stamp": 7, "NameOfUpdateFile": "notes.inform", "SizeOfUpdateFile": size,
+                     "DownloadURL_UPDATE": base},
+        "AutoInform": {"NameOfInformFile": "notes.inform", "SizeOfInformFile": size,
+                       "DownloadURL_INFORM": "http://127.0.0.1:9/product/new.html"}}).encode())
+    agent = agent_at(base)
+    agent.write_original()
+    agent.start("/SleepX=0")
+    assert agent.wait_decisions(1) == ["GetOkToPerformAU = 6 - OK"]
+    window = probe.wait(cls="KRichEditBox", visible=True, timeout_ms=20000 if shown else 5000)
+    if shown:
+        assert window is not None, "the inform window"
+        assert probe.close(cls="KRichEditBox")
+        wait_for(lambda: agent.original_value("VersionOriginal") == "6", 20, "VersionOriginal moved on")
+    else:
+        assert window is None
+        box = probe.wait(cls="KMsgBox", timeout_ms=20000)
+        assert box, "the token error box"
+        assert "ERROR: Teb Qgyjux Hrsrv!" in agent.log_lines()
+        assert probe.click(hwnd=box["hwnd"], button="OK")
+        assert agent.original_value("VersionOriginal") == "5"
+        assert not (agent.folder / "notes.inform").exists(), "a foreign INFORM file is deleted"

@@ -8,6 +8,7 @@
 #include "Process.h"
 #include "RunLog.h"
 #include "StatusWindow.h"
+#include "StubInformDlg.h"
 #include "StubParams.h"
 #include "UtilsWin.h"
 
@@ -126,10 +127,38 @@ std::int64_t TUpdateAgent::HttpFileSize(const std::string& webAddress) { return 
 
 bool TUpdateAgent::DeveloperMode() { return ::DeveloperMode(); }
 
+namespace {
+
+// The inform run as the X_ agent serves it: the INFORM file comes through the agent's own
+// download with its token check, the notifications go to the agent's target.
+class TAgentInformHost final : public TWinInformHost {
+public:
+    TAgentInformHost(const TSettings& settings, TAgentState& state, TUpdateCycle& cycle)
+        : TWinInformHost(MainWindow()), settings_(settings), state_(state), cycle_(cycle)
+    {
+    }
+
+    const TAgentSettings& Settings() const override { return settings_; }
+    void SetAgentStatus(std::int32_t status) override { state_.AgentStatus = status; }
+    void Notify(std::int32_t code, std::int64_t value) override { cycle_.Notify(code, value); }
+    bool FetchInformFile(const std::string& location, const std::string& fileName) override
+    {
+        std::string errorText;
+        return DownloadFileAU(settings_, state_, location, fileName, AgentInformFile, errorText);
+    }
+
+private:
+    const TSettings& settings_;
+    TAgentState& state_;
+    TUpdateCycle& cycle_;
+};
+
+} // namespace
+
 bool TUpdateAgent::PerformAutoInform()
 {
-    Debug(" PerformAutoInform: the probe would inform about the new version now (not built)");
-    return false;
+    TAgentInformHost host(settings_, state_, cycle_);
+    return ::PerformAutoInform(host);
 }
 
 bool TUpdateAgent::PerformAutoUpdate()
