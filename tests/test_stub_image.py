@@ -9,7 +9,10 @@ from conftest import ROOT
 
 BUILDS = {bits: ROOT / "build" / tree / "stub" / "packstub.exe" for bits, tree in ((32, "win32"), (64, "win64"))}
 RT_MANIFEST = 24
-MAX_STUB_BYTES = 320 * 1024
+# The setup stub alone was brought to 320 KiB (309,248 bytes); the update agent, the web transfer
+# and the inform window add about 80 KB of their own code. A return of the library's second string
+# implementation or its error types (about 100 KB) fails this at once.
+MAX_STUB_BYTES = 400 * 1024
 
 ASM_V1 = "{urn:schemas-microsoft-com:asm.v1}"
 ASM_V3 = "{urn:schemas-microsoft-com:asm.v3}"
@@ -82,5 +85,5 @@ def test_the_manifest_asks_for_no_rights_and_names_the_systems_from_vista_on(bit
     assert sorted(systems) == sorted(SUPPORTED_OS)
 
 
-def test_the_32_bit_stub_fits_in_320_kib():
+def test_the_32_bit_stub_stays_within_its_size_budget():
     assert len(image(32)) <= MAX_STUB_BYTES
