@@ -38,7 +38,7 @@ def ini(sections):
 class Agent:
     """An agent folder: the X_ agent (or the plain agent), its ORIGINAL file, its run log."""
 
-    def __init__(self, build_setup, wine, tmp_path, location, name, folder):
+    def __init__(self, build_setup, wine, tmp_path, location, name, folder, agent_keys):
         if not PACKSTUB.exists():
             pytest.fail(f"{PACKSTUB} is missing: build the {STUB_TREE} tree first (make {STUB_TREE})")
         self.wine = wine
@@ -46,7 +46,7 @@ class Agent:
         self.exe = build_setup(PACKSTUB, f"{folder}/{name}", {
             "setup": {"auto-update-prog": "yes", "debug-log": "yes"},
             "agent": {"agent-file": "Agent.exe", "info-file": "product.info", "location": location,
-                      "token": "product-token"}})
+                      "token": "product-token", **(agent_keys or {})}})
         self.original = self.folder / "product.original"
         self.info = self.folder / "product.info"
         self.log = self.folder / "X_Agent.log"
@@ -100,8 +100,8 @@ class Agent:
 def agent_at(build_setup, wine, tmp_path):
     made = []
 
-    def make(location, name="X_Agent.exe", folder="app"):
-        made.append(Agent(build_setup, wine, tmp_path, location, name, folder))
+    def make(location, name="X_Agent.exe", folder="app", agent_keys=None):
+        made.append(Agent(build_setup, wine, tmp_path, location, name, folder, agent_keys))
         return made[-1]
 
     yield make
@@ -408,3 +408,76 @@ def test_inform_mode_shows_the_fetched_document_only_with_the_agents_token(agent
         assert probe.click(hwnd=box["hwnd"], button="OK")
         assert agent.original_value("VersionOriginal") == "5"
         assert not (agent.folder / "notes.inform").exists(), "a foreign INFORM file is deleted"
+
+
+def signature_text(key_file, data):
+    """The signature of data by the key, made by OpenSSL: r then s, 32 bytes each, in hexadecimal."""
+    der = subprocess.run(["openssl", "dgst", "-sha256", "-sign", str(key_file)], input=data, capture_output=True,
+                         timeout=60, check=True).stdout
+    parsed = subprocess.run(["openssl", "asn1parse", "-inform", "DER"], input=der, capture_output=True,
+                            timeout=60, check=True).stdout.decode()
+    numbers = [line.split(":")[-1].strip() for line in parsed.splitlines() if "INTEGER" in line]
+    assert len(numbers) == 2, parsed
+    return "".join(number.rjust(64, "0") for number in numbers)
+
+
+def new_key(tmp_path, name):
+    made = subprocess.run([str(PACKBUILD), "keygen", str(tmp_path / name)], stdin=subprocess.DEVNULL,
+                          capture_output=True, text=True, timeout=60)
+    assert made.returncode == 0, made.stderr
+    return tmp_path / name
+
+
+@pytest.mark.parametrize("signature, refusal", [
+    ("good", None),
+    ("missing", "no signature"),
+    ("another version", "signature does not verify"),
+    ("another key", "signature does not verify"),
+    ("one byte changed", "signature does not verify"),
+    ("malformed", "malformed signature"),
+], ids=lambda value: value or "verified")
+def test_inform_mode_with_a_key_shows_only_a_document_its_maker_signed(agent_at, nginx, probe, tmp_path,
+                                                                       signature, refusal):
+    key = new_key(tmp_path, "maker.pem")
+    body = tmp_path / "body.txt"
+    body.write_bytes(b"Version 6 is out.")
+    made = subprocess.run([str(PACKBUILD), "inform", "--token", "product-token", "--body", str(body), "--output",
+                           str(nginx.root / "notes.inform")], stdin=subprocess.DEVNULL, capture_output=True,
+                          timeout=60)
+    assert made.returncode == 0, made.stderr
+    document = (nginx.root / "notes.inform").read_bytes()
+    signed = {
+        "good": signature_text(key, document + b"|6|"),
+        "missing": "",
+        "another version": signature_text(key, document + b"|7|"),
+        "another key": signature_text(new_key(tmp_path, "other.pem"), document + b"|6|"),
+        "one byte changed": signature_text(key, document.replace(b"6", b"7") + b"|6|"),
+        "malformed": signature_text(key, document + b"|6|")[:-1],
+    }[signature]
+    base = nginx.url().rstrip("/")
+    nginx.root.joinpath("product.info").write_bytes(ini({
+        "General": {"AutoInform": 1},
+        "NewSetup": {"VersionNew": 6, "Stamp": 7, "NameOfUpdateFile": "notes.inform",
+                     "SizeOfUpdateFile": len(document), "DownloadURL_UPDATE": base},
+        "AutoInform": {"NameOfInformFile": "notes.inform", "SizeOfInformFile": len(document),
+                       "SignatureOfInformFile": signed,
+                       "DownloadURL_INFORM": "http://127.0.0.1:9/product/new.html"}}).encode())
+    agent = agent_at(base, agent_keys={"signing-key": key})
+    agent.write_original()
+    agent.start("/SleepX=0")
+    assert agent.wait_decisions(1) == ["GetOkToPerformAU = 6 - OK"]
+    window = probe.wait(cls="KRichEditBox", visible=True, timeout_ms=20000 if refusal is None else 5000)
+    if refusal is None:
+        assert window is not None, "the inform window"
+        assert "signature verified: notes.inform" in agent.log_lines()
+        assert probe.close(cls="KRichEditBox")
+        wait_for(lambda: agent.original_value("VersionOriginal") == "6", 20, "VersionOriginal moved on")
+    else:
+        assert window is None
+        box = probe.wait(cls="KMsgBox", timeout_ms=20000)
+        assert box, "the token error box"
+        assert f"ERROR: {refusal}: notes.inform" in agent.log_lines()
+        assert "ERROR: Teb Qgyjux Hrsrv!" in agent.log_lines()
+        assert probe.click(hwnd=box["hwnd"], button="OK")
+        assert agent.original_value("VersionOriginal") == "5"
+        assert not (agent.folder / "notes.inform").exists(), "a refused INFORM file is deleted"
