@@ -373,16 +373,21 @@ def test_wm_msg_last_on_the_command_line_registers_nothing(agent_at, wine):
     assert agent.window()
 
 
-@pytest.mark.parametrize("token, shown", [("product-token", True), ("another-product", False)],
-                         ids=["the agent's token", "a foreign token"])
-def test_inform_mode_shows_the_fetched_document_only_with_the_agents_token(agent_at, nginx, probe, tmp_path,
-                                                                           token, shown):
+def inform_document(nginx, tmp_path, token):
+    """notes.inform on the server, made by the builder; its bytes."""
     body = tmp_path / "body.txt"
     body.write_bytes(b"Version 6 is out.")
     made = subprocess.run([str(PACKBUILD), "inform", "--token", token, "--body", str(body), "--output",
                            str(nginx.root / "notes.inform")], stdin=subprocess.DEVNULL, capture_output=True,
                           timeout=60)
     assert made.returncode == 0, made.stderr
+    return (nginx.root / "notes.inform").read_bytes()
+
+
+def run_inform_mode(agent_at, nginx, probe, shown, log_line, agent_keys=None, inform_keys=None):
+    """Announces version 6 with notes.inform to an agent at version 5. Shown: the inform window
+    appears and VersionOriginal moves on; otherwise the token error box, the file deleted and
+    VersionOriginal unchanged. log_line: a line the run log must hold."""
     size = (nginx.root / "notes.inform").stat().st_size
     base = nginx.url().rstrip("/")
     nginx.root.joinpath("product.info").write_bytes(ini({
@@ -390,8 +395,8 @@ def test_inform_mode_shows_the_fetched_document_only_with_the_agents_token(agent
         "NewSetup": {"VersionNew": 6, "Stamp": 7, "NameOfUpdateFile": "notes.inform", "SizeOfUpdateFile": size,
                      "DownloadURL_UPDATE": base},
         "AutoInform": {"NameOfInformFile": "notes.inform", "SizeOfInformFile": size,
-                       "DownloadURL_INFORM": "http://127.0.0.1:9/product/new.html"}}).encode())
-    agent = agent_at(base)
+                       "DownloadURL_INFORM": "http://127.0.0.1:9/product/new.html", **(inform_keys or {})}}).encode())
+    agent = agent_at(base, agent_keys=agent_keys)
     agent.write_original()
     agent.start("/SleepX=0")
     assert agent.wait_decisions(1) == ["GetOkToPerformAU = 6 - OK"]
@@ -407,7 +412,17 @@ def test_inform_mode_shows_the_fetched_document_only_with_the_agents_token(agent
         assert "ERROR: Teb Qgyjux Hrsrv!" in agent.log_lines()
         assert probe.click(hwnd=box["hwnd"], button="OK")
         assert agent.original_value("VersionOriginal") == "5"
-        assert not (agent.folder / "notes.inform").exists(), "a foreign INFORM file is deleted"
+        assert not (agent.folder / "notes.inform").exists(), "a refused INFORM file is deleted"
+    if log_line:
+        assert log_line in agent.log_lines()
+
+
+@pytest.mark.parametrize("token, shown", [("product-token", True), ("another-product", False)],
+                         ids=["the agent's token", "a foreign token"])
+def test_inform_mode_shows_the_fetched_document_only_with_the_agents_token(agent_at, nginx, probe, tmp_path,
+                                                                           token, shown):
+    inform_document(nginx, tmp_path, token)
+    run_inform_mode(agent_at, nginx, probe, shown, None)
 
 
 def signature_text(key_file, data):
@@ -439,13 +454,7 @@ def new_key(tmp_path, name):
 def test_inform_mode_with_a_key_shows_only_a_document_its_maker_signed(agent_at, nginx, probe, tmp_path,
                                                                        signature, refusal):
     key = new_key(tmp_path, "maker.pem")
-    body = tmp_path / "body.txt"
-    body.write_bytes(b"Version 6 is out.")
-    made = subprocess.run([str(PACKBUILD), "inform", "--token", "product-token", "--body", str(body), "--output",
-                           str(nginx.root / "notes.inform")], stdin=subprocess.DEVNULL, capture_output=True,
-                          timeout=60)
-    assert made.returncode == 0, made.stderr
-    document = (nginx.root / "notes.inform").read_bytes()
+    document = inform_document(nginx, tmp_path, "product-token")
     signed = {
         "good": signature_text(key, document + b"|6|"),
         "missing": "",
@@ -454,30 +463,6 @@ def test_inform_mode_with_a_key_shows_only_a_document_its_maker_signed(agent_at,
         "one byte changed": signature_text(key, document.replace(b"6", b"7") + b"|6|"),
         "malformed": signature_text(key, document + b"|6|")[:-1],
     }[signature]
-    base = nginx.url().rstrip("/")
-    nginx.root.joinpath("product.info").write_bytes(ini({
-        "General": {"AutoInform": 1},
-        "NewSetup": {"VersionNew": 6, "Stamp": 7, "NameOfUpdateFile": "notes.inform",
-                     "SizeOfUpdateFile": len(document), "DownloadURL_UPDATE": base},
-        "AutoInform": {"NameOfInformFile": "notes.inform", "SizeOfInformFile": len(document),
-                       "SignatureOfInformFile": signed,
-                       "DownloadURL_INFORM": "http://127.0.0.1:9/product/new.html"}}).encode())
-    agent = agent_at(base, agent_keys={"signing-key": key})
-    agent.write_original()
-    agent.start("/SleepX=0")
-    assert agent.wait_decisions(1) == ["GetOkToPerformAU = 6 - OK"]
-    window = probe.wait(cls="KRichEditBox", visible=True, timeout_ms=20000 if refusal is None else 5000)
-    if refusal is None:
-        assert window is not None, "the inform window"
-        assert "signature verified: notes.inform" in agent.log_lines()
-        assert probe.close(cls="KRichEditBox")
-        wait_for(lambda: agent.original_value("VersionOriginal") == "6", 20, "VersionOriginal moved on")
-    else:
-        assert window is None
-        box = probe.wait(cls="KMsgBox", timeout_ms=20000)
-        assert box, "the token error box"
-        assert f"ERROR: {refusal}: notes.inform" in agent.log_lines()
-        assert "ERROR: Teb Qgyjux Hrsrv!" in agent.log_lines()
-        assert probe.click(hwnd=box["hwnd"], button="OK")
-        assert agent.original_value("VersionOriginal") == "5"
-        assert not (agent.folder / "notes.inform").exists(), "a refused INFORM file is deleted"
+    log_line = f"ERROR: {refusal}: notes.inform" if refusal else "signature verified: notes.inform"
+    run_inform_mode(agent_at, nginx, probe, refusal is None, log_line, agent_keys={"signing-key": key},
+                    inform_keys={"SignatureOfInformFile": signed})
