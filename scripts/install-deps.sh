@@ -16,6 +16,7 @@ packages=(
   googletest
   zlib1g-dev
   libssl-dev
+  openssl
   mingw-w64
   libz-mingw-w64-dev
   wine

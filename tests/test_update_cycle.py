@@ -38,7 +38,7 @@ def ini(sections):
 class Agent:
     """An agent folder: the X_ agent (or the plain agent), its ORIGINAL file, its run log."""
 
-    def __init__(self, build_setup, wine, tmp_path, location, name, folder):
+    def __init__(self, build_setup, wine, tmp_path, location, name, folder, agent_keys):
         if not PACKSTUB.exists():
             pytest.fail(f"{PACKSTUB} is missing: build the {STUB_TREE} tree first (make {STUB_TREE})")
         self.wine = wine
@@ -46,7 +46,7 @@ class Agent:
         self.exe = build_setup(PACKSTUB, f"{folder}/{name}", {
             "setup": {"auto-update-prog": "yes", "debug-log": "yes"},
             "agent": {"agent-file": "Agent.exe", "info-file": "product.info", "location": location,
-                      "token": "product-token"}})
+                      "token": "product-token", **(agent_keys or {})}})
         self.original = self.folder / "product.original"
         self.info = self.folder / "product.info"
         self.log = self.folder / "X_Agent.log"
@@ -100,8 +100,8 @@ class Agent:
 def agent_at(build_setup, wine, tmp_path):
     made = []
 
-    def make(location, name="X_Agent.exe", folder="app"):
-        made.append(Agent(build_setup, wine, tmp_path, location, name, folder))
+    def make(location, name="X_Agent.exe", folder="app", agent_keys=None):
+        made.append(Agent(build_setup, wine, tmp_path, location, name, folder, agent_keys))
         return made[-1]
 
     yield make
@@ -373,16 +373,21 @@ def test_wm_msg_last_on_the_command_line_registers_nothing(agent_at, wine):
     assert agent.window()
 
 
-@pytest.mark.parametrize("token, shown", [("product-token", True), ("another-product", False)],
-                         ids=["the agent's token", "a foreign token"])
-def test_inform_mode_shows_the_fetched_document_only_with_the_agents_token(agent_at, nginx, probe, tmp_path,
-                                                                           token, shown):
+def inform_document(nginx, tmp_path, token):
+    """notes.inform on the server, made by the builder; its bytes."""
     body = tmp_path / "body.txt"
     body.write_bytes(b"Version 6 is out.")
     made = subprocess.run([str(PACKBUILD), "inform", "--token", token, "--body", str(body), "--output",
                            str(nginx.root / "notes.inform")], stdin=subprocess.DEVNULL, capture_output=True,
                           timeout=60)
     assert made.returncode == 0, made.stderr
+    return (nginx.root / "notes.inform").read_bytes()
+
+
+def run_inform_mode(agent_at, nginx, probe, shown, log_line, agent_keys=None, inform_keys=None):
+    """Announces version 6 with notes.inform to an agent at version 5. Shown: the inform window
+    appears and VersionOriginal moves on; otherwise the token error box, the file deleted and
+    VersionOriginal unchanged. log_line: a line the run log must hold."""
     size = (nginx.root / "notes.inform").stat().st_size
     base = nginx.url().rstrip("/")
     nginx.root.joinpath("product.info").write_bytes(ini({
@@ -390,8 +395,8 @@ def test_inform_mode_shows_the_fetched_document_only_with_the_agents_token(agent
         "NewSetup": {"VersionNew": 6, "Stamp": 7, "NameOfUpdateFile": "notes.inform", "SizeOfUpdateFile": size,
                      "DownloadURL_UPDATE": base},
         "AutoInform": {"NameOfInformFile": "notes.inform", "SizeOfInformFile": size,
-                       "DownloadURL_INFORM": "http://127.0.0.1:9/product/new.html"}}).encode())
-    agent = agent_at(base)
+                       "DownloadURL_INFORM": "http://127.0.0.1:9/product/new.html", **(inform_keys or {})}}).encode())
+    agent = agent_at(base, agent_keys=agent_keys)
     agent.write_original()
     agent.start("/SleepX=0")
     assert agent.wait_decisions(1) == ["GetOkToPerformAU = 6 - OK"]
@@ -407,4 +412,57 @@ def test_inform_mode_shows_the_fetched_document_only_with_the_agents_token(agent
         assert "ERROR: Teb Qgyjux Hrsrv!" in agent.log_lines()
         assert probe.click(hwnd=box["hwnd"], button="OK")
         assert agent.original_value("VersionOriginal") == "5"
-        assert not (agent.folder / "notes.inform").exists(), "a foreign INFORM file is deleted"
+        assert not (agent.folder / "notes.inform").exists(), "a refused INFORM file is deleted"
+    if log_line:
+        assert log_line in agent.log_lines()
+
+
+@pytest.mark.parametrize("token, shown", [("product-token", True), ("another-product", False)],
+                         ids=["the agent's token", "a foreign token"])
+def test_inform_mode_shows_the_fetched_document_only_with_the_agents_token(agent_at, nginx, probe, tmp_path,
+                                                                           token, shown):
+    inform_document(nginx, tmp_path, token)
+    run_inform_mode(agent_at, nginx, probe, shown, None)
+
+
+def signature_text(key_file, data):
+    """The signature of data by the key, made by OpenSSL: r then s, 32 bytes each, in hexadecimal."""
+    der = subprocess.run(["openssl", "dgst", "-sha256", "-sign", str(key_file)], input=data, capture_output=True,
+                         timeout=60, check=True).stdout
+    parsed = subprocess.run(["openssl", "asn1parse", "-inform", "DER"], input=der, capture_output=True,
+                            timeout=60, check=True).stdout.decode()
+    numbers = [line.split(":")[-1].strip() for line in parsed.splitlines() if "INTEGER" in line]
+    assert len(numbers) == 2, parsed
+    return "".join(number.rjust(64, "0") for number in numbers)
+
+
+def new_key(tmp_path, name):
+    made = subprocess.run([str(PACKBUILD), "keygen", str(tmp_path / name)], stdin=subprocess.DEVNULL,
+                          capture_output=True, text=True, timeout=60)
+    assert made.returncode == 0, made.stderr
+    return tmp_path / name
+
+
+@pytest.mark.parametrize("signature, refusal", [
+    ("good", None),
+    ("missing", "no signature"),
+    ("another version", "signature does not verify"),
+    ("another key", "signature does not verify"),
+    ("one byte changed", "signature does not verify"),
+    ("malformed", "malformed signature"),
+], ids=lambda value: value or "verified")
+def test_inform_mode_with_a_key_shows_only_a_document_its_maker_signed(agent_at, nginx, probe, tmp_path,
+                                                                       signature, refusal):
+    key = new_key(tmp_path, "maker.pem")
+    document = inform_document(nginx, tmp_path, "product-token")
+    signed = {
+        "good": signature_text(key, document + b"|6|"),
+        "missing": "",
+        "another version": signature_text(key, document + b"|7|"),
+        "another key": signature_text(new_key(tmp_path, "other.pem"), document + b"|6|"),
+        "one byte changed": signature_text(key, document.replace(b"6", b"7") + b"|6|"),
+        "malformed": signature_text(key, document + b"|6|")[:-1],
+    }[signature]
+    log_line = f"ERROR: {refusal}: notes.inform" if refusal else "signature verified: notes.inform"
+    run_inform_mode(agent_at, nginx, probe, refusal is None, log_line, agent_keys={"signing-key": key},
+                    inform_keys={"SignatureOfInformFile": signed})

@@ -1,15 +1,12 @@
-// Signatures of update files: ECDSA on the P-256 curve with SHA-256. The agent record carries the
-// public key, the INFO file the signatures of the UPDATE and INFORM files. Both travel as text:
-// a public key as 128 hexadecimal digits (X then Y, 32 bytes each, big-endian), a signature the
-// same way (r then s). The private key stays with the maker of the releases, in a PEM file.
+// The builder's keys and signatures (the text forms and the signed message are shared with the
+// agent, in UpdateSignature.h). The private key stays with the maker of the releases, in a PEM file.
 #pragma once
 
-#include <cstdint>
+#include "UpdateSignature.h"
+
 #include <filesystem>
 #include <string>
 #include <string_view>
-
-constexpr std::size_t KeyTextLength = 128;
 
 // False where the builder is made without a crypto library (its Windows builds): there the
 // functions below that need the library throw a BuildError that says so.
@@ -28,10 +25,6 @@ std::string WriteNewKeyFile(const std::filesystem::path& path);
 std::string PublicKeyTextOf(const std::string& privateKeyPem, const std::string& source);
 // The signature text of message, made with the private key.
 std::string SignatureTextOf(const std::string& privateKeyPem, const std::string& source, std::string_view message);
-
-// What is signed: the file's bytes as the server delivers them, then "|" + version + "|", so
-// that a signature cannot be taken over to a release with another version number.
-std::string SignedMessage(std::string_view fileBytes, std::int32_t versionNew);
 
 // value when it is a public key text (upper- or lower-case digits, written upper-case); a
 // BuildError otherwise.

@@ -155,12 +155,6 @@ TEST(Signing, KeyPairTextIsTheKeysPointAndSignaturesVerifyOnlyForTheirMessage)
     EXPECT_TRUE(sawShortNumber);
 }
 
-TEST(Signing, SignedMessageIsTheBytesThenTheVersionBetweenBars)
-{
-    EXPECT_EQ(SignedMessage(std::string("a\0b", 3), 7), std::string("a\0b|7|", 6));
-    EXPECT_EQ(SignedMessage("", 2147483647), "|2147483647|");
-}
-
 TEST(Signing, KeysMadeByOtherToolsAreAcceptedWhenTheyAreP256)
 {
     for (const bool traditional : {true, false}) {

@@ -11,6 +11,8 @@
 #include "RunLog.h"
 #include "StatusWindow.h"
 #include "TransferRate.h"
+#include "UpdateSignature.h"
+#include "UpdateVerifier.h"
 #include "Utils.h"
 #include "UtilsWin.h"
 
@@ -109,6 +111,23 @@ bool TokenMatches(TAgentFile kind, const std::string& localPath)
     return SplitInformDocument(WholeFile(localPath)).token == own;
 }
 
+// With a key in the agent's own record, the maker's signature in the INFO file must verify for
+// the file and the new version; the run log says which check failed. Without a key nothing is
+// checked.
+bool SignatureAccepted(TAgentFile kind, const std::string& localPath, const TAgentSettings& settings)
+{
+    const std::string key = OwnInfo().AgentPublicKey();
+    if (key.empty())
+        return true;
+    const std::string signature =
+        settings.Read(kind == AgentUpdateFile ? Keys::SignatureOfUpdateFile : Keys::SignatureOfInformFile);
+    const TSignatureCheck check = CheckUpdateSignature(key, signature, ReadFileBytes(localPath, 0, 0),
+                                                       settings.Read(Keys::VersionNew), VerifyWithSystem);
+    WriteRunLog(std::string(check == TSignatureCheck::Verified ? "" : "ERROR: ") + SignatureCheckText(check) + ": " +
+                FileNameOf(localPath));
+    return check == TSignatureCheck::Verified;
+}
+
 void RefuseFile(const std::string& source, const std::string& localPath, const TAgentSettings& settings)
 {
     std::string message;
@@ -122,7 +141,7 @@ bool KeepFetchedFile(TAgentFile kind, const std::string& source, const std::stri
                      const TAgentSettings& settings, const std::string& errorText)
 {
     if (errorText.empty()) {
-        if (TokenMatches(kind, localPath))
+        if (TokenMatches(kind, localPath) && SignatureAccepted(kind, localPath, settings))
             return true;
         RefuseFile(source, localPath, settings);
         return false;

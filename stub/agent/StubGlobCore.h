@@ -122,6 +122,7 @@ constexpr TTextKey NewProgramName{{Info, "NewSetup", "ProgramName", ""}};
 constexpr TInt32Key VersionNew{{Info, "NewSetup", "VersionNew", "0"}};
 constexpr TInt32Key NewStamp{{Info, "NewSetup", "Stamp", "0"}};
 constexpr TTextKey ValidVersions{{Info, "NewSetup", "ValidVersions", ""}};
+constexpr TTextKey SignatureOfUpdateFile{{Info, "NewSetup", "SignatureOfUpdateFile", ""}};
 constexpr TSwitchKey RemoveStartUpShortcut{{Info, "NewSetup", "RemoveStartUpShortcut", "0"}};
 constexpr TSwitchKey RemoveCheckForNewUpdateShortcut{{Info, "NewSetup", "RemoveCheckForNewUpdateShortcut", "0"}};
 // INFO [General]
@@ -130,6 +131,7 @@ constexpr TIntKey AutoInform{{Info, "General", "AutoInform", "0"}};
 constexpr TTextKey DownloadURL_INFORM{{Info, "AutoInform", "DownloadURL_INFORM", ""}};
 constexpr TTextKey NameOfInformFile{{Info, "AutoInform", "NameOfInformFile", ""}};
 constexpr TInt32Key SizeOfInformFile{{Info, "AutoInform", "SizeOfInformFile", "0"}};
+constexpr TTextKey SignatureOfInformFile{{Info, "AutoInform", "SignatureOfInformFile", ""}};
 constexpr TInt32Key AutoInformW{{Info, "AutoInform", "AutoInformW", "360"}};
 constexpr TInt32Key AutoInformH{{Info, "AutoInform", "AutoInformH", "360"}};
 
