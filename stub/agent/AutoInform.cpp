@@ -57,17 +57,17 @@ std::optional<std::string> InformFileName(TInformHost& host)
 
 } // namespace
 
-bool InformUser(TInformHost& host, TInformWindowSpec spec, const std::string& linkValue)
+bool InformUser(TInformHost& host, TInformWindowSpec request, const std::string& linkValue)
 {
     TInformLink link = InformLinkOf(linkValue);
     if (!link.refusal.empty())
         host.RunLog(LogName + "DownloadURL_INFORM refused, " + link.refusal);
-    spec.link = std::move(link.link);
-    if (spec.document.empty() && !spec.link.empty()) {
-        host.OpenLink(spec.link);
+    request.link = std::move(link.link);
+    if (request.document.empty() && !request.link.empty()) {
+        host.OpenLink(request.link);
         return true;
     }
-    return !spec.document.empty() && host.ShowInformWindow(spec);
+    return !request.document.empty() && host.ShowInformWindow(request);
 }
 
 bool PerformAutoInform(TInformHost& host)

@@ -43,9 +43,9 @@ public:
         return found == agentFiles.end() ? std::nullopt : std::optional(found->second);
     }
     void OpenLink(const std::string& link) override { events.push_back("open " + link); }
-    bool ShowInformWindow(const TInformWindowSpec& spec) override
+    bool ShowInformWindow(const TInformWindowSpec& request) override
     {
-        windows.push_back(spec);
+        windows.push_back(request);
         events.push_back("window");
         return true;
     }
@@ -138,16 +138,16 @@ TEST(PerformAutoInform, ShowsTheWholeBodyWithItsBarsAndTheWindowSettings)
     run.host.settings.Set(Keys::CharSet, "204");
     run.Go();
     ASSERT_EQ(run.host.windows.size(), 1u);
-    const TInformWindowSpec& spec = run.host.windows[0];
-    EXPECT_EQ(spec.document, "a|b||c|");
-    EXPECT_EQ(spec.link, "http://127.0.0.1/new");
-    EXPECT_EQ(spec.caption, "Neue Version");
-    EXPECT_EQ(spec.buttonText, "Download");
-    EXPECT_EQ(spec.width, 500);
-    EXPECT_EQ(spec.height, 360);
-    EXPECT_EQ(spec.fontName, "Arial");
-    EXPECT_EQ(spec.fontSize, 10);
-    EXPECT_EQ(spec.charSet, 204);
+    const TInformWindowSpec& request = run.host.windows[0];
+    EXPECT_EQ(request.document, "a|b||c|");
+    EXPECT_EQ(request.link, "http://127.0.0.1/new");
+    EXPECT_EQ(request.caption, "Neue Version");
+    EXPECT_EQ(request.buttonText, "Download");
+    EXPECT_EQ(request.width, 500);
+    EXPECT_EQ(request.height, 360);
+    EXPECT_EQ(request.fontName, "Arial");
+    EXPECT_EQ(request.fontSize, 10);
+    EXPECT_EQ(request.charSet, 204);
 }
 
 TEST(PerformAutoInform, AScrambledDocumentIsShownPlain)

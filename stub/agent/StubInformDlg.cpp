@@ -88,11 +88,11 @@ LRESULT CALLBACK InformProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
-HWND CreateInformWindow(HWND owner, const TInformWindowSpec& spec)
+HWND CreateInformWindow(HWND owner, const TInformWindowSpec& request)
 {
     const TInformRect place =
-        InformWindowRect(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), spec.width, spec.height);
-    return CreateWindowExA(WS_EX_DLGMODALFRAME, InformClass, spec.caption.c_str(),
+        InformWindowRect(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), request.width, request.height);
+    return CreateWindowExA(WS_EX_DLGMODALFRAME, InformClass, request.caption.c_str(),
                            WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME, place.x, place.y, place.width,
                            place.height, owner, nullptr, Instance(), nullptr);
 }
@@ -139,19 +139,19 @@ void RunUntilClosed()
 
 } // namespace
 
-bool ShowInformWindow(HWND owner, const TInformWindowSpec& spec)
+bool ShowInformWindow(HWND owner, const TInformWindowSpec& request)
 {
-    inform = TInformWindow{.link = spec.link, .closed = false};
+    inform = TInformWindow{.link = request.link, .closed = false};
     const LibraryHandle richEdit(LoadSystemLibrary("RICHED32.DLL"));
-    const FontHandle buttonFont(CreateSwissFont(-PointsToPixels(spec.fontSize), spec.fontName, spec.charSet));
-    const FontHandle textFont(CreateSwissFont(InformTextCellHeight, InformTextFace(spec.fontName), spec.charSet));
+    const FontHandle buttonFont(CreateSwissFont(-PointsToPixels(request.fontSize), request.fontName, request.charSet));
+    const FontHandle textFont(CreateSwissFont(InformTextCellHeight, InformTextFace(request.fontName), request.charSet));
     RegisterDialogClass(InformClass, InformProc);
-    inform.window = CreateInformWindow(owner, spec);
+    inform.window = CreateInformWindow(owner, request);
     const bool shown = inform.window != nullptr;
     if (shown) {
-        CreateTextControl(spec.document, textFont.Get());
+        CreateTextControl(request.document, textFont.Get());
         if (!inform.link.empty())
-            CreateButton(spec.buttonText, buttonFont.Get());
+            CreateButton(request.buttonText, buttonFont.Get());
         PlaceControls();
         RunUntilClosed();
     }
@@ -177,4 +177,4 @@ std::optional<std::string> TWinInformHost::ReadAgentFile(const std::string& file
 
 void TWinInformHost::OpenLink(const std::string& link) { ShellOpen(link, "", SW_SHOWNORMAL); }
 
-bool TWinInformHost::ShowInformWindow(const TInformWindowSpec& spec) { return ::ShowInformWindow(owner_, spec); }
+bool TWinInformHost::ShowInformWindow(const TInformWindowSpec& request) { return ::ShowInformWindow(owner_, request); }
