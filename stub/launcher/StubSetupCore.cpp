@@ -7,7 +7,6 @@
 #include "Utils.h"
 
 #include <algorithm>
-#include <cstdio>
 
 std::string ExtractFolderPathFor(std::string_view tempFolder, std::uint32_t programDosDate)
 {
@@ -79,9 +78,7 @@ std::string FormatMegabytes(double bytes)
 {
     const double megabytes = (bytes < 0 ? 0 : bytes) / 1048576.0;
     const int decimals = megabytes > 10 ? 1 : megabytes >= 1 ? 2 : 3;
-    char text[64];
-    std::snprintf(text, sizeof text, "%.*f", decimals, megabytes);
-    return text;
+    return FixedDecimals(megabytes, decimals);
 }
 
 std::string SpaceQuestion(bool alwaysShowTempNotice, double need, double freeBytes, std::string_view drive,

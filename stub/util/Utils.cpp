@@ -1,8 +1,9 @@
 #include "Utils.h"
 
 #include <chrono>
+#include <algorithm>
 #include <cmath>
-#include <cstdio>
+#include <limits>
 #include <random>
 
 namespace {
@@ -232,15 +233,39 @@ std::string InsertThousandsSeparators(std::string_view number)
     return result;
 }
 
+std::string FixedDecimals(double value, int decimals)
+{
+    // A double times at most 1000 has at most 63 significant bits: the scaled value is exact in
+    // the extended format, so rounding it is rounding the value itself.
+    static_assert(std::numeric_limits<long double>::digits >= 64);
+    decimals = std::clamp(decimals, 0, 3);
+    long double scaled = std::fabs(static_cast<long double>(value));
+    for (int i = 0; i < decimals; ++i)
+        scaled *= 10;
+    std::uint64_t units = std::numeric_limits<std::int64_t>::max();
+    if (scaled < 0x1p63L) {
+        const long double whole = std::floor(scaled);
+        units = static_cast<std::uint64_t>(whole);
+        const long double rest = scaled - whole;
+        if (rest > 0.5L || (rest == 0.5L && units % 2 == 1))
+            ++units;
+    }
+    std::string digits = std::to_string(units);
+    if (decimals > 0) {
+        if (digits.size() <= static_cast<std::size_t>(decimals))
+            digits.insert(0, static_cast<std::size_t>(decimals) + 1 - digits.size(), '0');
+        digits.insert(digits.size() - static_cast<std::size_t>(decimals), 1, '.');
+    }
+    return std::signbit(value) ? "-" + digits : digits;
+}
+
 std::string FormatSize(std::int64_t value, std::int64_t unit, bool oneDecimal, bool separators)
 {
     if (unit <= 0)
         unit = 1;
     std::string text;
     if (oneDecimal) {
-        char buffer[64];
-        std::snprintf(buffer, sizeof buffer, "%.1f", value == 0 ? 0.0 : static_cast<double>(value) / static_cast<double>(unit));
-        text = buffer;
+        text = FixedDecimals(value == 0 ? 0.0 : static_cast<double>(value) / static_cast<double>(unit), 1);
     } else {
         text = std::to_string(value / unit + (value % unit != 0 ? 1 : 0));
     }

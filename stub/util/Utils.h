@@ -39,6 +39,10 @@ std::string PadLeft(std::string_view text, int width, char fill);
 std::string ZeroPad(std::string_view text, int width);
 std::string IntToZeroPadded(std::int64_t value, int width);
 std::string InsertThousandsSeparators(std::string_view number);
+// value with 0 to 3 decimals, rounded as printf's "%.*f" rounds (the nearest, a tie to the even
+// last digit). A value of 2^63 units of the last decimal or more, or not a number, shows as
+// 2^63 - 1 such units.
+std::string FixedDecimals(double value, int decimals);
 std::string FormatSize(std::int64_t value, std::int64_t unit, bool oneDecimal, bool separators);
 std::int64_t RandomInRange(std::int64_t low, std::int64_t high);
 std::string RandomText(std::int64_t low, std::int64_t high);

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <random>
+
 #include <set>
 
 namespace {
@@ -283,3 +286,28 @@ TEST(UtilsSystem, NativeUpperCasesAsciiOnly)
 #endif
 
 } // namespace
+
+TEST(UtilsShaping, FixedDecimalsRoundsAsPrintfDoes)
+{
+    const struct {
+        double value;
+        int decimals;
+        const char* text;
+    } cases[] = {
+        {0.0, 1, "0.0"},     {0.125, 2, "0.12"},  {0.375, 2, "0.38"},   {2.5, 0, "2"},      {3.5, 0, "4"},
+        {1.05, 1, "1.1"},    {0.0005, 3, "0.001"}, {9.9999, 3, "10.000"}, {1023.95, 1, "1024.0"},
+        {-1.25, 1, "-1.2"},  {1e300, 2, "92233720368547758.07"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FixedDecimals(c.value, c.decimals), c.text) << c.value;
+
+    // Sizes, rates and megabytes as the program shows them, against the C library's formatter.
+    std::mt19937_64 random(7);
+    for (int i = 0; i < 20000; ++i) {
+        const double value = static_cast<double>(random() % 100000000000ULL) / static_cast<double>(1 + random() % 5000);
+        const int decimals = static_cast<int>(random() % 4);
+        char expected[64];
+        std::snprintf(expected, sizeof expected, "%.*f", decimals, value);
+        ASSERT_EQ(FixedDecimals(value, decimals), expected) << value << " " << decimals;
+    }
+}

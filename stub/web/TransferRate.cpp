@@ -2,7 +2,6 @@
 
 #include "Utils.h"
 
-#include <cstdio>
 #include <utility>
 
 namespace {
@@ -20,9 +19,7 @@ void Shift(T (&window)[N], T value)
 
 std::string RateFigure(std::uint64_t bytes, std::uint32_t elapsedMs)
 {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.2f", static_cast<double>(bytes) / (elapsedMs / 1000.0) / 1024.0);
-    return text;
+    return FixedDecimals(static_cast<double>(bytes) / (elapsedMs / 1000.0) / 1024.0, 2);
 }
 
 std::string Units(std::uint64_t value, std::int64_t unit)
