@@ -404,8 +404,9 @@ TEST(PerformAutoUpdate, TheStoppedProductIsStartedAgainAfterTheSetupWhetherItSuc
             if (*e == "ask" || *e == "notice" || e->starts_with("start "))
                 after.push_back(*e);
         EXPECT_EQ(after, c.after) << c.running << c.restartProcess << c.succeeds << c.informFinish;
-        if (!run.host.boxes.empty())
+        if (!run.host.boxes.empty()) {
             EXPECT_EQ(run.host.boxes.back().text, c.restartProcess && c.running ? "s16[Calc]s17[Calc]" : "s16[Calc]");
+        }
     }
 }
 
