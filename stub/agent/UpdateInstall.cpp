@@ -144,7 +144,7 @@ TProduct StopProduct(TInstallHost& host, TAgentState& state)
     const std::string methodText = settings.Read(Keys::ShutDownMethod);
     host.RunLog("Shut Down Process() - START  (" + product.program + ")  Method: " + methodText);
     const TShutDown method = ShutDownOf(methodText);
-    if (method == TShutDown::MessageBox)
+    if (method == TShutDown::Notice)
         product.ended = WaitUntilEnded(host, state, product.program, CloseRequest(settings, product.program, host));
     Mark(host, 8);
     if (method == TShutDown::Close || method == TShutDown::Quit || method == TShutDown::Terminate)
@@ -218,7 +218,7 @@ bool InstallUpdate(TInstallHost& host, TAgentState& state, const std::string& fi
 TShutDown ShutDownOf(const std::string& methodText)
 {
     if (methodText == "Issue a Message Box")
-        return TShutDown::MessageBox;
+        return TShutDown::Notice;
     if (methodText == "Using WM_CLOSE")
         return TShutDown::Close;
     if (methodText == "Using WM_QUIT")

@@ -15,7 +15,7 @@
 
 // How the running product is stopped before the new setup runs, from the INFO file's
 // ShutDownMethod; WaitOnly for any text that names no method, the empty one included.
-enum class TShutDown { MessageBox, Close, Quit, Terminate, DontShutDown, WaitOnly };
+enum class TShutDown { Notice, Close, Quit, Terminate, DontShutDown, WaitOnly };
 TShutDown ShutDownOf(const std::string& methodText);
 
 class TInstallHost {
