@@ -1,6 +1,7 @@
 #include "InetHTTP.h"
 
 #include "Download.h"
+#include "ReadAhead.h"
 #include "Files.h"
 #include "KDebug.h"
 #include "KProgBar.h"
@@ -10,7 +11,6 @@
 #include <wininet.h>
 
 #include <algorithm>
-#include <array>
 #include <map>
 #include <optional>
 
@@ -143,11 +143,11 @@ public:
     bool Read(std::size_t size, std::string& block) override
     {
         const auto read = Bound<InternetReadFileFn>("InternetReadFile");
-        buffer_.fill(0);
+        const DWORD wanted = static_cast<DWORD>(size);
+        block.resize(wanted);
         DWORD received = 0;
-        const DWORD wanted = static_cast<DWORD>(std::min(size, buffer_.size()));
-        const bool ok = read && read(request_.Get(), buffer_.data(), wanted, &received);
-        block.assign(buffer_.data(), ok ? std::min(received, wanted) : 0);
+        const bool ok = read && read(request_.Get(), block.data(), wanted, &received);
+        block.resize(ok ? std::min(received, wanted) : 0);
         return ok;
     }
     void Close() override
@@ -161,7 +161,6 @@ public:
 private:
     InternetHandle session_;
     InternetHandle request_;
-    std::array<char, DownloadBlockLimit> buffer_{};
 };
 
 class TWin32DownloadHost final : public TDownloadHost {
@@ -305,7 +304,8 @@ std::int32_t HTTP_GetFileSize(const std::string& url)
 void HTTP_DownloadFile_Incremental(HWND owner, const std::string& url, const std::string& localFile,
                                    std::string& content, TProgBar* progress, std::string& errorText)
 {
-    TWinINetTransfer transfer;
+    TWinINetTransfer connection;
+    TReadAheadTransfer transfer(connection, [] { return static_cast<std::uint32_t>(MillisecondClock()); });
     TWin32DownloadHost host(owner);
     std::optional<TProgBarProgress> shown;
     if (progress)
