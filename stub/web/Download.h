@@ -55,6 +55,7 @@ public:
     virtual ~TDownloadProgress() = default;
     virtual void Start(int position, int total) = 0;
     virtual void Caption(const std::string& text) = 0;
+    // After every block stored, with the latest progress line.
     virtual void Step(const std::string& text) = 0;
     // True stops the transfer without an error text.
     virtual bool Cancelled() = 0;
