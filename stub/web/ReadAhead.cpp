@@ -31,15 +31,14 @@ bool TReadAheadTransfer::Refill(std::size_t blockSize)
         buffer_.clear();
         return false;
     }
-    AdaptBlocksPerRead(blockSize, buffer_.size() == wanted, clock_() - start);
+    AdaptBlocksPerRead(blockSize, clock_() - start);
     return true;
 }
 
-// Only a full read says how fast the line is: a short one has met the end of the body.
-void TReadAheadTransfer::AdaptBlocksPerRead(std::size_t blockSize, bool full, std::uint32_t elapsedMs)
+void TReadAheadTransfer::AdaptBlocksPerRead(std::size_t blockSize, std::uint32_t elapsedMs)
 {
-    if (elapsedMs > ReadAheadShrinkAboveMs)
-        blocksPerRead_ = std::max<std::size_t>(blocksPerRead_ / 2, 1);
-    else if (full && elapsedMs < ReadAheadGrowBelowMs && blockSize * blocksPerRead_ * 2 <= ReadAheadLimit)
-        blocksPerRead_ *= 2;
+    const std::uint64_t lineBlocks =
+        elapsedMs == 0 ? 2 * blocksPerRead_ : std::uint64_t{buffer_.size()} * ReadAheadTargetMs / elapsedMs / blockSize;
+    blocksPerRead_ = static_cast<std::size_t>(
+        std::clamp<std::uint64_t>(lineBlocks, 1, std::min<std::uint64_t>(2 * blocksPerRead_, ReadAheadLimit / blockSize)));
 }

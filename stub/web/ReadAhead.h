@@ -9,13 +9,15 @@
 #include <cstddef>
 #include <string>
 
-// The largest read, and the read times that make the next read larger or smaller. A read of the
-// system returns only once it is full (or the body has ended), and the window waits meanwhile:
-// the size follows the line, so that a slow line is read in pieces of one block and the loop
-// comes back to the window and the abort flag in well under a tenth of a second.
+// A read of the system returns only once it is full (or the body has ended), and the window
+// waits meanwhile. So a read is as large as the line carried in ReadAheadTargetMs during the
+// read before, at least one block and at most ReadAheadLimit: the loop comes back to the window
+// and the abort flag in well under a tenth of a second, and a line that slows down is read in
+// small pieces from the next read on. A read too quick to be timed doubles the size; no read is
+// more than twice the one before, since bytes that were waiting make the first reads seem
+// quicker than the line.
 constexpr std::size_t ReadAheadLimit = 1048576;
-constexpr std::uint32_t ReadAheadGrowBelowMs = 20;
-constexpr std::uint32_t ReadAheadShrinkAboveMs = 50;
+constexpr std::uint32_t ReadAheadTargetMs = 10;
 
 // A transfer whose reads hand out whole blocks of the asked size (the last one shorter when the
 // body ends) from reads of the inner transfer of one to ReadAheadLimit / size blocks.
@@ -32,7 +34,7 @@ public:
 
 private:
     bool Refill(std::size_t blockSize);
-    void AdaptBlocksPerRead(std::size_t blockSize, bool full, std::uint32_t elapsedMs);
+    void AdaptBlocksPerRead(std::size_t blockSize, std::uint32_t elapsedMs);
 
     TTransfer& inner_;
     TTickClock clock_;

@@ -2,20 +2,30 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace {
 
 // A body read as a system read gives it: full unless the body ends, or short where a read is
-// scripted to come back early. Each read takes its scripted time on the shared clock.
+// scripted to come back early. The line delivers the body in units of lineUnit bytes, one every
+// msPerUnit ms (all at once when 0), and from unit slowFrom on one every slowMsPerUnit ms; the
+// first buffered bytes are waiting already. A read ends, on the shared clock, when its last byte
+// has arrived.
 class TimedTransfer final : public TTransfer {
 public:
     std::string body;
-    std::vector<std::uint32_t> readMs;
+    std::size_t lineUnit = 10, buffered = 0;
+    std::uint32_t msPerUnit = 0;
+    std::size_t slowFrom = SIZE_MAX;
+    std::uint32_t slowMsPerUnit = 0;
     std::vector<std::size_t> shortReads; // bytes of a read that comes back early, by read
     std::optional<std::size_t> failingRead;
     std::uint32_t now = 0;
     std::vector<std::size_t> readSizes;
+    std::vector<std::uint32_t> readMs;
 
     bool StartSession() override { return true; }
     bool Open(const std::string&, TTransferHeaders&) override { return true; }
@@ -23,13 +33,16 @@ public:
     {
         const std::size_t index = readSizes.size();
         readSizes.push_back(size);
-        now += index < readMs.size() ? readMs[index] : 0;
         if (index == failingRead)
             return false;
         if (index < shortReads.size() && shortReads[index] != 0)
             size = std::min(size, shortReads[index]);
         block = body.substr(at_, size);
         at_ += block.size();
+        const std::uint32_t start = now;
+        if (!block.empty())
+            now = std::max(now, Arrival(at_ - 1));
+        readMs.push_back(now - start);
         return true;
     }
     void Close() override {}
@@ -37,6 +50,16 @@ public:
     std::string LastResponseText() override { return {}; }
 
 private:
+    std::uint32_t Arrival(std::size_t byte) const
+    {
+        if (byte < buffered)
+            return 0;
+        const std::size_t unit = (byte - buffered) / lineUnit;
+        if (unit < slowFrom)
+            return static_cast<std::uint32_t>((unit + 1) * msPerUnit);
+        return static_cast<std::uint32_t>(slowFrom * msPerUnit + (unit + 1 - slowFrom) * slowMsPerUnit);
+    }
+
     std::size_t at_ = 0;
 };
 
@@ -99,32 +122,51 @@ TEST(ReadAhead, ReadsGrowOnAFastLineUpToTheLimitAndTheBlocksStayWhole)
     EXPECT_EQ(inner.readSizes, expected);
 }
 
-TEST(ReadAhead, ReadSizeFollowsTheTimeAReadTakes)
+// Blocks of 10 bytes, a body of 30 blocks; the sizes of every read in blocks, the last one
+// meeting the end of the body.
+TEST(ReadAhead, ReadsTakeAboutTenMillisecondsOfTheLine)
 {
     const struct {
         const char* name;
-        std::vector<std::uint32_t> readMs;
+        std::uint32_t msPerBlock;
+        std::size_t buffered;
         std::vector<std::size_t> blocksPerRead;
     } cases[] = {
-        {"a slow line stays at one block", {60, 60, 60, 60}, {1, 1, 1, 1}},
-        {"growing until reads take long, then halving", {0, 0, 0, 51, 51, 0}, {1, 2, 4, 8, 4, 2}},
-        {"a read of moderate time keeps the size", {0, 20, 50, 19}, {1, 2, 2, 2, 4}},
+        {"a slow line is read a block at a time", 60, 0, std::vector<std::size_t>(31, 1)},
+        {"a block every 2 ms: five blocks a read, reached by doubling", 2, 0, {1, 2, 4, 5, 5, 5, 5, 5, 5}},
+        // The first two reads take what waits at once; the third, of 4 blocks, waits 6 ms.
+        {"bytes waiting at the start", 2, 40, {1, 2, 4, 6, 5, 5, 5, 5, 5}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TimedTransfer inner;
-        inner.readMs = c.readMs;
-        std::size_t blocks = 0;
-        for (const std::size_t n : c.blocksPerRead)
-            blocks += n;
-        inner.body = Body(blocks * 10);
+        inner.msPerUnit = c.msPerBlock;
+        inner.buffered = c.buffered;
+        inner.body = Body(300);
         EXPECT_EQ(ReadAll(inner, 10).bytes, inner.body);
         std::vector<std::size_t> expected;
         for (const std::size_t n : c.blocksPerRead)
             expected.push_back(n * 10);
-        inner.readSizes.pop_back(); // the read that met the end
         EXPECT_EQ(inner.readSizes, expected);
     }
+}
+
+// A line that carries a block a millisecond for 400 ms and then a block in 20 ms: the one read
+// sized for the fast line takes long, every read after it is of one block.
+TEST(ReadAhead, ReadsFollowALineThatSlowsDown)
+{
+    TimedTransfer inner;
+    inner.msPerUnit = 1;
+    inner.slowFrom = 400;
+    inner.slowMsPerUnit = 20;
+    inner.body = Body(10 * 500);
+    EXPECT_EQ(ReadAll(inner, 10).bytes, inner.body);
+    const auto longRead = std::find_if(inner.readMs.begin(), inner.readMs.end(), [](std::uint32_t ms) { return ms > 40; });
+    ASSERT_NE(longRead, inner.readMs.end());
+    const std::size_t next = static_cast<std::size_t>(longRead - inner.readMs.begin()) + 1;
+    EXPECT_EQ(inner.readSizes[next - 1], 10u * 10);
+    EXPECT_EQ(std::vector<std::size_t>(inner.readSizes.begin() + next, inner.readSizes.end()),
+              std::vector<std::size_t>(inner.readSizes.size() - next, 10));
 }
 
 // A read of the system may come back short without the body having ended: the rest of the
