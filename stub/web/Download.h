@@ -83,7 +83,7 @@ public:
     virtual std::string LastErrorText() = 0;
 };
 
-// Reads are at most this large.
+// Blocks are at most this large.
 constexpr std::uint32_t DownloadBlockLimit = 8192;
 // A download into memory stops with an error beyond this size: a server that announces no length
 // could otherwise send until the process runs out of memory.

@@ -1,10 +1,10 @@
 #include "InetHTTP.h"
 
 #include "Download.h"
-#include "ReadAhead.h"
 #include "Files.h"
 #include "KDebug.h"
 #include "KProgBar.h"
+#include "ReadAhead.h"
 #include "UtilsWin.h"
 #include "WinHandle.h"
 
