@@ -26,6 +26,8 @@ void TProgBar::Start(int position, int total) { Notify(0, total, position, 1, {}
 
 void TProgBar::Step(const std::string& text) { Notify(1, 0, 0, 0, text); }
 
+void TProgBar::Step(const std::string& text, int count) { Notify(1, 0, 0, count, text); }
+
 void TProgBar::Caption(const std::string&) { MessagePause(); }
 
 void TProgBar::Finish() { Notify(0, 0, 0, 1, {}); }

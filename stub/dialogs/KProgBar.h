@@ -5,7 +5,7 @@
 
 #include <string>
 
-// Event 0 start, 1 step; the other arguments as the event needs them.
+// Event 0 start, 1 step (step steps at once; 0 is one); the other arguments as the event needs them.
 using ProgressObserver = void (*)(int event, int second, int maximum, int position, int step, const std::string& text);
 
 class TProgBar {
@@ -17,6 +17,8 @@ public:
 
     void Start(int position, int total);
     void Step(const std::string& text);
+    // count steps in one event, for a caller that gathers the steps of a fast operation.
+    void Step(const std::string& text, int count);
     void Caption(const std::string& text);
     // Both bars of the observer get an empty range.
     void Finish();

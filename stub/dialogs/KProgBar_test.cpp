@@ -53,10 +53,12 @@ TEST_F(ProgBar, EventsReachTheObserverWithMessagesHandledAroundThem)
         Post(3);
         bar.Caption("file.exe");
         Post(4);
+        bar.Step("40 KB", 3);
     }
     const std::vector<std::string> expected{
         "message 1", "observer 0 0 6 1 1 ", "message 2", "observer 1 0 0 0 0 12 KB", "message 3",
-        "message 4", "observer 0 0 0 0 1 ", // freeing the object finishes it
+        "message 4", "observer 1 0 0 0 3 40 KB", // three steps in one event
+        "observer 0 0 0 0 1 ",                   // freeing the object finishes it
     };
     EXPECT_EQ(events, expected);
 }

@@ -5,6 +5,7 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -28,6 +29,7 @@ struct StatusControls {
     HWND activityBar = nullptr;
     FontHandle statusFont;
     int activity = 0;
+    int step = 1;
     bool answerAutoPlay = false;
 };
 
@@ -68,16 +70,18 @@ void StartProgress(int second, int maximum, int position, int step)
     SetMainBarRange(second, maximum);
     SendToBar(controls.mainBar, PBM_SETPOS, static_cast<WPARAM>(position), 0);
     SendToBar(controls.mainBar, PBM_SETSTEP, static_cast<WPARAM>(step), 0);
+    controls.step = step;
     SendToBar(controls.activityBar, PBM_SETRANGE, 0, MAKELPARAM(0, 5));
     SendToBar(controls.activityBar, PBM_SETPOS, 0, 0);
     SendToBar(controls.activityBar, PBM_SETSTEP, 1, 0);
     controls.activity = 0;
 }
 
-void StepProgress()
+// The activity bar runs through 0 to 5 and starts again.
+void StepProgress(int count)
 {
-    SendToBar(controls.mainBar, PBM_STEPIT, 0, 0);
-    controls.activity = controls.activity >= 5 ? 0 : controls.activity + 1;
+    SendToBar(controls.mainBar, PBM_DELTAPOS, static_cast<WPARAM>(count * controls.step), 0);
+    controls.activity = (controls.activity + count) % 6;
     SendToBar(controls.activityBar, PBM_SETPOS, static_cast<WPARAM>(controls.activity), 0);
 }
 
@@ -115,7 +119,7 @@ void ProgressCallback(int event, int second, int maximum, int position, int step
     if (event == 0)
         StartProgress(second, maximum, position, step);
     else if (event == 1)
-        StepProgress();
+        StepProgress(std::max(step, 1));
 }
 
 TProgBar& DownloadProgress()

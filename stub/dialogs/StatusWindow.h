@@ -24,7 +24,8 @@ void ShowActivityBar(bool show);
 void SetStatusText(const std::string& text, const std::string& fontName, int charset, int fontSize);
 
 // The progress procedure of the extraction and of downloads: event 0 sets the main bar's range
-// 0 to maximum with position and step and resets the activity bar; event 1 steps both.
+// 0 to maximum with position and step and resets the activity bar; event 1 steps both, step times
+// (once when step is 0). A full main bar stays full.
 void ProgressCallback(int event, int second, int maximum, int position, int step, const std::string& text);
 // The download progress object, made on first use with ProgressCallback as its observer.
 TProgBar& DownloadProgress();

@@ -12,6 +12,8 @@ namespace {
 // Amounts beyond these are shown in kilobytes, and in megabytes.
 constexpr std::uint32_t KilobyteDisplayFrom = 102400;
 constexpr std::uint32_t MegabyteDisplayFrom = 10485760;
+// The progress line is made anew at most this often, and for the last block.
+constexpr std::uint32_t LineIntervalMs = 100;
 
 // Where the received bytes go.
 class TSink {
@@ -111,8 +113,7 @@ public:
                 std::string displayName, const TTransferHeaders& headers)
         : transfer_(transfer), host_(host), sink_(sink), progress_(progress), displayName_(std::move(displayName)),
           headers_(headers),
-          rate_(headers.Length > KilobyteDisplayFrom, headers.Length > MegabyteDisplayFrom,
-                [&host] { return host.TickCount(); })
+          rate_(headers.Length > KilobyteDisplayFrom, headers.Length > MegabyteDisplayFrom, [this] { return now_; })
     {
     }
 
@@ -150,11 +151,27 @@ private:
             if (!sink_.Append(block_))
                 error_ = DownloadErrorText(displayName_, sink_.FailureText());
         }
-        const std::string line = rate_.AmountText(headers_.Length, received_, static_cast<std::uint32_t>(block_.size()));
+        UpdateLine(blockSize);
         const bool stored = error_.empty() && !block_.empty();
         if (stored && progress_)
-            progress_->Step(line);
+            progress_->Step(line_);
         return stored;
+    }
+
+    // The blocks of a fast line come many at a time, and making the line for each of them costs
+    // more than the block does. The rate counts the bytes since the line before as one block: a
+    // rate over four blocks handed out of one read would measure nothing.
+    void UpdateLine(std::uint32_t blockSize)
+    {
+        now_ = host_.TickCount();
+        unlined_ += static_cast<std::uint32_t>(block_.size());
+        const bool last = block_.size() < blockSize || received_ == headers_.Length;
+        if (lined_ && now_ - lineTick_ < LineIntervalMs && !last)
+            return;
+        line_ = rate_.AmountText(headers_.Length, received_, unlined_);
+        lined_ = true;
+        lineTick_ = now_;
+        unlined_ = 0;
     }
 
     bool Stopped() { return host_.Aborted() || (progress_ && progress_->Cancelled()); }
@@ -166,8 +183,13 @@ private:
     const std::string displayName_;
     const TTransferHeaders& headers_;
     TBytesRate rate_;
+    std::uint32_t now_ = 0;
     std::string block_;
     std::uint64_t received_ = 0;
+    std::string line_;
+    bool lined_ = false;
+    std::uint32_t lineTick_ = 0;
+    std::uint32_t unlined_ = 0;
     std::string error_;
 };
 

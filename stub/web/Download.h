@@ -55,6 +55,7 @@ public:
     virtual ~TDownloadProgress() = default;
     virtual void Start(int position, int total) = 0;
     virtual void Caption(const std::string& text) = 0;
+    // After every block stored, with the latest progress line.
     virtual void Step(const std::string& text) = 0;
     // True stops the transfer without an error text.
     virtual bool Cancelled() = 0;
@@ -82,7 +83,7 @@ public:
     virtual std::string LastErrorText() = 0;
 };
 
-// Reads are at most this large.
+// Blocks are at most this large.
 constexpr std::uint32_t DownloadBlockLimit = 8192;
 // A download into memory stops with an error beyond this size: a server that announces no length
 // could otherwise send until the process runs out of memory.

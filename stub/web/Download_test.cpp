@@ -68,7 +68,7 @@ public:
     std::optional<int> abortAtDispatch;
     bool aborted = false;
     int dispatches = 0, ownerShown = 0;
-    std::uint32_t ticks = 1000;
+    std::uint32_t ticks = 1000, msPerBlock = 100;
     std::vector<std::string> debug;
 
     bool Aborted() override { return aborted; }
@@ -78,7 +78,7 @@ public:
             aborted = true;
     }
     void ShowOwner() override { ++ownerShown; }
-    std::uint32_t TickCount() override { return ticks += 100; }
+    std::uint32_t TickCount() override { return ticks += msPerBlock; }
     void Debug(const std::string& line) override { debug.push_back(line); }
 };
 
@@ -282,6 +282,20 @@ TEST(Download, ProgressLinesFollowTheBytes)
     // 100 ms per block: the fifth block gives the first rate, 4 bytes in 400 ms.
     EXPECT_EQ(scene.progress.steps, (std::vector<std::string>{"1/5 Bytes", "2/5 Bytes", "3/5 Bytes", "4/5 Bytes",
                                                                "5/5 Bytes   -   0.01 KB/Sec"}));
+}
+
+// A block every 50 ms: a new line every other block and for the last one; the rate counts the
+// bytes between two lines as one block (800 bytes over the 400 ms since the first line).
+TEST(Download, ProgressLinesAtMostEvery100Ms)
+{
+    Scene scene({1000, 0}, Blocks(Body(1000), 100));
+    scene.host.msPerBlock = 50;
+    EXPECT_EQ(scene.ToFile(), "");
+    const std::string rate = "   -   1.95 KB/Sec";
+    EXPECT_EQ(scene.progress.steps,
+              (std::vector<std::string>{"100/1000 Bytes", "100/1000 Bytes", "300/1000 Bytes", "300/1000 Bytes",
+                                        "500/1000 Bytes", "500/1000 Bytes", "700/1000 Bytes", "700/1000 Bytes",
+                                        "900/1000 Bytes" + rate, "1000/1000 Bytes" + rate}));
 }
 
 // Nothing is read, no file is touched, nothing is shown.

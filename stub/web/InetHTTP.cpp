@@ -4,13 +4,13 @@
 #include "Files.h"
 #include "KDebug.h"
 #include "KProgBar.h"
+#include "ReadAhead.h"
 #include "UtilsWin.h"
 #include "WinHandle.h"
 
 #include <wininet.h>
 
 #include <algorithm>
-#include <array>
 #include <map>
 #include <optional>
 
@@ -143,11 +143,11 @@ public:
     bool Read(std::size_t size, std::string& block) override
     {
         const auto read = Bound<InternetReadFileFn>("InternetReadFile");
-        buffer_.fill(0);
+        const DWORD wanted = static_cast<DWORD>(size);
+        block.resize(wanted);
         DWORD received = 0;
-        const DWORD wanted = static_cast<DWORD>(std::min(size, buffer_.size()));
-        const bool ok = read && read(request_.Get(), buffer_.data(), wanted, &received);
-        block.assign(buffer_.data(), ok ? std::min(received, wanted) : 0);
+        const bool ok = read && read(request_.Get(), block.data(), wanted, &received);
+        block.resize(ok ? std::min(received, wanted) : 0);
         return ok;
     }
     void Close() override
@@ -161,7 +161,24 @@ public:
 private:
     InternetHandle session_;
     InternetHandle request_;
-    std::array<char, DownloadBlockLimit> buffer_{};
+};
+
+// Due at the first ask, then at most once per interval.
+class TInterval {
+public:
+    explicit TInterval(DWORD ms) : ms_(ms), last_(GetTickCount() - ms) {}
+    bool Due()
+    {
+        const DWORD now = GetTickCount();
+        if (now - last_ < ms_)
+            return false;
+        last_ = now;
+        return true;
+    }
+
+private:
+    DWORD ms_;
+    DWORD last_;
 };
 
 class TWin32DownloadHost final : public TDownloadHost {
@@ -173,11 +190,8 @@ public:
     // does not need to be served more often than the screen is redrawn.
     void DispatchPendingMessages() override
     {
-        const DWORD now = GetTickCount();
-        if (now - lastDispatch_ < DispatchIntervalMs)
-            return;
-        lastDispatch_ = now;
-        ::DispatchPendingMessages();
+        if (dispatch_.Due())
+            ::DispatchPendingMessages();
     }
     void ShowOwner() override
     {
@@ -188,9 +202,8 @@ public:
     void Debug(const std::string& line) override { DebugWriteLine(line); }
 
 private:
-    static constexpr DWORD DispatchIntervalMs = 10;
     HWND owner_;
-    DWORD lastDispatch_ = GetTickCount() - DispatchIntervalMs;
+    TInterval dispatch_{10};
 };
 
 class TWin32DownloadFile final : public TDownloadFile {
@@ -221,17 +234,36 @@ public:
     std::string LastErrorText() override { return SystemErrorText(); }
 };
 
+// The blocks' steps reach the bars gathered, at most every few hundredths of a second: the
+// repaint and the message pauses of a step cost more than a block of a fast line takes to
+// arrive. The steps still gathered when the transfer ends are shown by ShowGatheredSteps.
 class TProgBarProgress final : public TDownloadProgress {
 public:
     explicit TProgBarProgress(TProgBar& bar) : bar_(bar) {}
 
     void Start(int position, int total) override { bar_.Start(position, total); }
     void Caption(const std::string& text) override { bar_.Caption(text); }
-    void Step(const std::string& text) override { bar_.Step(text); }
+    void Step(const std::string& text) override
+    {
+        ++gathered_;
+        line_ = text;
+        if (shown_.Due())
+            ShowGatheredSteps();
+    }
     bool Cancelled() override { return bar_.Cancelled; }
+
+    void ShowGatheredSteps()
+    {
+        if (gathered_ > 0)
+            bar_.Step(line_, gathered_);
+        gathered_ = 0;
+    }
 
 private:
     TProgBar& bar_;
+    TInterval shown_{40};
+    int gathered_ = 0;
+    std::string line_;
 };
 
 } // namespace
@@ -305,7 +337,8 @@ std::int32_t HTTP_GetFileSize(const std::string& url)
 void HTTP_DownloadFile_Incremental(HWND owner, const std::string& url, const std::string& localFile,
                                    std::string& content, TProgBar* progress, std::string& errorText)
 {
-    TWinINetTransfer transfer;
+    TWinINetTransfer connection;
+    TReadAheadTransfer transfer(connection, [] { return static_cast<std::uint32_t>(MillisecondClock()); });
     TWin32DownloadHost host(owner);
     std::optional<TProgBarProgress> shown;
     if (progress)
@@ -318,4 +351,6 @@ void HTTP_DownloadFile_Incremental(HWND owner, const std::string& url, const std
         TWin32DownloadFiles files;
         errorText = DownloadToFile(transfer, host, files, url, localFile, display);
     }
+    if (shown)
+        shown->ShowGatheredSteps();
 }

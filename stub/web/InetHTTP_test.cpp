@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -123,7 +124,13 @@ std::vector<std::string> FilesIn(const std::string& folder)
 
 struct ProgressEvents {
     static inline std::vector<std::pair<int, int>> events; // (event, maximum)
-    static void Observe(int event, int, int maximum, int, int, const std::string&) { events.emplace_back(event, maximum); }
+    static inline int steps = 0;
+    static void Observe(int event, int, int maximum, int, int step, const std::string&)
+    {
+        events.emplace_back(event, maximum);
+        if (event == 1)
+            steps += std::max(step, 1);
+    }
 };
 
 std::string ModulePath(HMODULE module)
@@ -141,6 +148,7 @@ TEST(InetHTTP, DownloadIntoAFile)
     const std::string local = folder + "Setup.exe";
     WriteFileBytes(local + ".55", "partial of an earlier attempt", 0, false);
     ProgressEvents::events.clear();
+    ProgressEvents::steps = 0;
     TProgBar bar(ProgressEvents::Observe);
     std::string content = "earlier", error = "earlier";
     ClearDownloadAbort();
@@ -154,10 +162,12 @@ TEST(InetHTTP, DownloadIntoAFile)
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_TRUE(StartsWith("GET /dl/Setup.exe HTTP/1.1\r\n", requests[0], false)) << requests[0];
     EXPECT_NE(requests[0].find("User-Agent: HTTP_Connect_3\r\n"), std::string::npos) << requests[0];
-    // Blocks of 2,000 bytes: a start with ten blocks and one more, then a step per block.
-    ASSERT_EQ(ProgressEvents::events.size(), 11u);
-    EXPECT_EQ(ProgressEvents::events[0], std::make_pair(0, 11));
-    EXPECT_EQ(ProgressEvents::events[10], std::make_pair(1, 0));
+    // Blocks of 2,000 bytes: a start with ten blocks and one more, then a step per block, the
+    // steps of blocks that arrive together shown in one event; all of them by the end.
+    ASSERT_GE(ProgressEvents::events.size(), 2u);
+    EXPECT_EQ(ProgressEvents::events.front(), std::make_pair(0, 11));
+    EXPECT_EQ(ProgressEvents::events.back(), std::make_pair(1, 0));
+    EXPECT_EQ(ProgressEvents::steps, 10);
 }
 
 TEST(InetHTTP, DownloadIntoMemory)
