@@ -16,6 +16,7 @@ packbuild = root / "build/native/tools/packbuild"
 stub = root / "build/win32/stub/packstub.exe"
 engine = root / "build/win32/testing/Engine.exe"
 probe = root / "build/win32/testing/guiprobe.exe"
+CURL_RUNS = 3
 
 
 def winpath(path):
@@ -61,14 +62,15 @@ try:
     real.write_bytes((work / "real" / "Real.exe").read_bytes())
     os.chmod(server.root / "dl", 0o755)
     size = real.stat().st_size
-    curl = subprocess.run(["curl", "-sS", "-o", "/dev/null", "-w", "%{time_total}", server.url("dl/Real.exe")],
-                          capture_output=True, text=True, check=True)
+    # curl three times: its figure is a few milliseconds, and nginx logs whole milliseconds.
+    curl = [subprocess.run(["curl", "-sS", "-o", "/dev/null", "-w", "%{time_total}", server.url("dl/Real.exe")],
+                           capture_output=True, text=True, check=True) for _ in range(CURL_RUNS)]
     started = time.perf_counter()
     run = subprocess.Popen(["wine", str(work / "WebSetup.exe"), "/hide"], stdin=subprocess.DEVNULL,
                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     window_class = winpath(work / "WebSetup.exe")
     probes = []
-    while run.poll() is None and len(server.requests()) < 2:
+    while run.poll() is None and len(server.requests()) < CURL_RUNS + 1:
         # Sparse, so that the probe's own start-up does not take the machine from the transfer.
         time.sleep(0.5)
         taken, found = probe_window(window_class)
@@ -77,12 +79,15 @@ try:
     code = run.wait(timeout=600)
     whole = time.perf_counter() - started
     times = server.request_times()
-    stub_time, curl_time = times[1], times[0]
+    stub_time = times[CURL_RUNS]
+    # The median of curl's runs, never taken as less than nginx's resolution.
+    curl_time = max(sorted(times[:CURL_RUNS])[CURL_RUNS // 2], 0.001)
 finally:
     server.stop()
 
 print(f"Fetching a {size / MIB:.1f} MiB setup file from nginx on 127.0.0.1, one run (nginx's request times):")
-print(f"  {'curl, natively':44} {curl_time * 1000:8.0f} ms  (curl's own total {float(curl.stdout) * 1000:.0f} ms)")
+print(f"  {'curl, natively':44} {curl_time * 1000:8.0f} ms  (median of {CURL_RUNS}; curl's own totals "
+      f"{', '.join(f'{float(run.stdout) * 1000:.0f}' for run in curl)} ms)")
 print(f"  {'web-delivered setup /hide under Wine':44} {stub_time * 1000:8.0f} ms  "
       f"(whole run {whole * 1000:.0f} ms with extraction and engine, exit {code})")
 print(f"  stub / curl: {stub_time / curl_time:.2f}")
