@@ -56,8 +56,8 @@ test: deps
 	  STUB_TREE=$$stub_tree $(PYTEST) || status=$$?; \
 	  $(WINENV) down; exit $$status
 
-# A sample setup made with the builder and run under Wine as a user runs it; what happened is
-# printed, the screenshots stay in build/demo.
+# A sample product installed with a setup made by the builder and updated by its agent, under
+# Wine as a user sees it; what happened is printed, the screenshots stay in build/demo.
 demo: deps
 	@$(MAKE) --no-print-directory native $$($(WINENV) stub-tree)
 	@$(WINENV) up

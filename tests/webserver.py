@@ -45,7 +45,7 @@ http {{
     }}
     server {{
         listen 127.0.0.1:{port};
-        root {dir}/root;
+        root {dir}/root;{limit}
     }}
 }}
 """
@@ -67,9 +67,11 @@ def _accepts(port):
 
 class Nginx:
     """nginx with its configuration, pid file, logs, temporary files and document root in a
-    scratch folder of its own, removed by stop(). Put the files to serve into .root."""
+    scratch folder of its own, removed by stop(). Put the files to serve into .root.
+    limit_rate ("2m"): the bytes per second of each answer, so that a download takes a while."""
 
-    def __init__(self):
+    def __init__(self, limit_rate=None):
+        self.limit = f"\n        limit_rate {limit_rate};" if limit_rate else ""
         self.dir = Path(tempfile.mkdtemp(prefix="packstub-nginx-"))
         self.root = self.dir / "root"
         self.root.mkdir()
@@ -88,7 +90,7 @@ class Nginx:
         # The port is free when chosen but may be taken before nginx binds it: then try another.
         for _ in range(attempts):
             self.port = _free_port()
-            (self.dir / "nginx.conf").write_text(NGINX_CONF.format(dir=self.dir, port=self.port))
+            (self.dir / "nginx.conf").write_text(NGINX_CONF.format(dir=self.dir, port=self.port, limit=self.limit))
             if self._launch():
                 return self
         raise AssertionError(f"nginx did not start:\n{self.error_log()}")

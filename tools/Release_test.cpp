@@ -53,7 +53,7 @@ stamp = 20240601
 valid-versions = 1
 program-name = "My Product"
 shut-down = wm-close
-running-process = <TargetDir>\Prod.exe
+running-process = <InstallDir>\Prod.exe
 
 [switches]
 ask-before-download = yes
@@ -85,7 +85,7 @@ height = 300
         {"NewSetup/RemoveStartUpShortcut", "1"},
         {"NewSetup/RemoveCheckForNewUpdateShortcut", "1"},
         {"NewSetup/ShutDownMethod", "Using WM_CLOSE"},
-        {"NewSetup/RunningProcess", "<TargetDir>\\Prod.exe"},
+        {"NewSetup/RunningProcess", "<InstallDir>\\Prod.exe"},
         {"NewSetup/ProgramName", "My Product"},
         {"NewSetup/VersionNew", "2"},
         {"NewSetup/Stamp", "20240601"},

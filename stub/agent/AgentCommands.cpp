@@ -124,6 +124,14 @@ std::vector<TPost> RegisterNotifyTarget(TAgentState& state, std::uint64_t window
     return posts;
 }
 
+bool QuitCountdownRunsOut(TAgentState& state)
+{
+    const bool runsOut = state.QuitCountdown == 0;
+    if (state.QuitCountdown >= 0)
+        --state.QuitCountdown;
+    return runsOut;
+}
+
 std::optional<TPost> NotificationFor(const TNotifyTarget& target, std::int32_t code, std::int64_t value)
 {
     if (!target.IsSet())

@@ -72,6 +72,10 @@ bool FitsInt32(std::int64_t value);
 std::int32_t HandleAgentCommand(std::int32_t command, std::int32_t value, TAgentState& state,
                                 const TAgentSettings& settings, TOverrides& overrides);
 
+// One tick of the quit countdown that wm_ShutDown and command 30 set: true when it has run out,
+// and the agent is to end once the tick has returned.
+bool QuitCountdownRunsOut(TAgentState& state);
+
 // wm_LocalMsg: the new target replaces the old one, and learns the agent's window and message.
 // A message number the system cannot post (0, or above 0xFFFF) leaves no target.
 std::vector<TPost> RegisterNotifyTarget(TAgentState& state, std::uint64_t window, std::int64_t message,

@@ -1,6 +1,7 @@
 #include "StubAU.h"
 
 #include "AgentDownload.h"
+#include "AgentInstall.h"
 #include "Files.h"
 #include "InetHTTP.h"
 #include "KDebug.h"
@@ -163,13 +164,14 @@ bool TUpdateAgent::PerformAutoInform()
 
 bool TUpdateAgent::PerformAutoUpdate()
 {
-    Debug(" PerformAutoUpdate: the probe would install the new version now (not built)");
-    return false;
+    TWinInstallHost host(settings_, overrides_, state_, cycle_);
+    return ::PerformAutoUpdate(host, state_);
 }
 
 void TUpdateAgent::ReStartAutoUpdateExe()
 {
-    Debug(" ReStartAutoUpdateExe: the agent would restart itself now (not built)");
+    TWinInstallHost host(settings_, overrides_, state_, cycle_);
+    ::ReStartAutoUpdateExe(host, state_);
 }
 
 namespace {

@@ -117,10 +117,8 @@ void TUpdateCycle::CountTick()
         state_.InteractiveCheck = InteractiveRunning;
     if (state_.InteractiveCheck == InteractiveRunning)
         state_.AutoUpdateTimerCount = 0;
-    if (state_.QuitCountdown == 0)
+    if (QuitCountdownRunsOut(state_))
         host_.PostQuit();
-    if (state_.QuitCountdown >= 0)
-        --state_.QuitCountdown;
     ++state_.AutoUpdateTimerCount;
     host_.Debug(" AutoUpdateTimerCount=" + std::to_string(state_.AutoUpdateTimerCount));
 }
