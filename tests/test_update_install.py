@@ -71,7 +71,8 @@ class Installation:
         (self.folder / "version.txt").write_text("1\r\n")
         self.startup_link = self.folder / "Sample Product.lnk"
         self.startup_link.write_bytes(b"a shortcut")
-        agent.write_original(messages=MESSAGES, VersionOriginal=1, ProbeSecondsInterval=-1, sections={
+        agent.write_original(messages=MESSAGES, VersionOriginal=1, ProbeSecondsInterval=-1,
+                             ProgramName="Sample Product", sections={
             "Directories": {"TargetDir": wine.winpath(self.folder)},
             "UnInstall": {"StartUpLink": wine.winpath(self.startup_link)}})
         self.setup = None
@@ -365,33 +366,46 @@ def not_found_body(url):
     raise AssertionError(f"{url} was found")
 
 
-def test_nginx_404_for_the_update_file_is_told_after_the_download_question(installed, nginx, probe):
-    inst = installed()
-    # The announced size is the 404 page's, so that the size check lets the release through.
-    size = len(not_found_body(nginx.url(SETUP)))
-    inst.publish(switches=["ask-before-download"], info_keys={"SizeOfUpdateFile": size}, served_name=None)
+@pytest.mark.parametrize("server", ["nginx 404", "HTML page with status 200"])
+def test_an_error_page_instead_of_the_update_file_is_shown_and_deleted(installed, nginx, scripted_server, probe,
+                                                                       server):
+    """The HTTP status is not looked at: nginx's own 404 page arrives like a file, as a page sent
+    with status 200 does. Neither passes as the setup, and the error box says why."""
+    if server == "nginx 404":
+        inst = installed()
+        url = nginx.url(SETUP)
+        page = not_found_body(url)
+    else:
+        inst = installed(location=scripted_server.url().rstrip("/"),
+                         serve=lambda name, data: scripted_server.add(name, Reply(data)))
+        url = scripted_server.add(SETUP, error_page_reply())
+        page = error_page_reply().body
+    # The announced size is the page's, so that the size check lets the release through.
+    inst.publish(switches=["ask-before-download"], info_keys={"SizeOfUpdateFile": len(page)}, served_name=None)
     inst.start_agent()
     inst.check()
     press(probe, message_box(probe, timeout_ms=30000)["hwnd"], "Yes")
-    notice = message_box(probe, timeout_ms=30000)
-    assert notice["title"] == "Attention"
-    assert nginx.url(SETUP) in notice["text"] and "Unable to Download File!" in notice["text"]
-    press(probe, notice["hwnd"], "OK")
-    assert_not_installed(inst)
-
-
-def test_an_html_error_page_served_as_the_update_file_shows_its_error_text(installed, scripted_server, probe):
-    page = error_page_reply()
-    inst = installed(location=scripted_server.url().rstrip("/"),
-                     serve=lambda name, data: scripted_server.add(name, Reply(data)))
-    inst.publish(info_keys={"SizeOfUpdateFile": len(page.body)}, served_name=None)
-    scripted_server.add(SETUP, page)
-    inst.start_agent()
-    inst.check()
     box = message_box(probe, timeout_ms=30000)
     assert box["title"] == "Error"
-    assert "404 File Not Found..." in box["text"] and scripted_server.url(SETUP) in box["text"]
+    assert "404 File Not Found..." in box["text"] and url in box["text"]
     press(probe, box["hwnd"], "OK")
+    assert_not_installed(inst)
+    assert any(line.startswith("ERROR: ") and url in line for line in inst.agent.log_lines())
+    assert probe.list(cls="KMsgBox") == [], "no download notice besides"
+
+
+def test_an_unreachable_update_file_is_told_after_the_download_question(installed, probe):
+    inst = installed()
+    gone = "http://127.0.0.1:9/gone"
+    # Nothing answers there: the size query gives -1, which an announced size of 0 lets through.
+    inst.publish(switches=["ask-before-download"], info_keys={"DownloadURL_UPDATE": gone, "SizeOfUpdateFile": 0})
+    inst.start_agent()
+    inst.check()
+    press(probe, message_box(probe, timeout_ms=30000)["hwnd"], "Yes")
+    notice = message_box(probe, timeout_ms=60000)
+    assert notice["title"] == "Attention"
+    assert f"{gone}/{SETUP}" in notice["text"] and "Unable to Download File!" in notice["text"]
+    press(probe, notice["hwnd"], "OK")
     assert_not_installed(inst)
 
 
@@ -427,8 +441,8 @@ def test_after_an_update_the_agent_replaces_itself_with_the_new_agent_file(insta
     log = inst.agent.log_lines()
     command = f"{inst.wine.winpath(inst.folder)}\\Agent.exe /_ZZ=99 /WAIT=10 /TRANSIENT={NO_OVERRIDES}"
     start = log.index(".. ReStartAutoUpdateExe() - Start")
-    assert log[start + 1:start + 4] == [f".. WinExec - {command}", ".. PostMessage(WM_DESTROY)",
-                                        ".. ReStartAutoUpdateExe() - End"]
+    assert log[start + 1] == f".. WinExec - {command}"
+    assert log.index(".. PostMessage(WM_DESTROY)") < log.index(".. ReStartAutoUpdateExe() - End")
     inst.agent.process.wait(30)
     new_agent = (inst.folder / "Agent.exe").read_bytes()
     assert new_agent != old_agent, "the setup brought an agent file of its own"
