@@ -8,8 +8,8 @@ import time
 
 import pytest
 
-from conftest import (PACKBUILD, PEER_MESSAGE, WM_AGENTMSG, WM_LOCALMSG, WM_SHUTDOWN, agent_seconds, ini,
-                      wait_for)
+from conftest import (PACKBUILD, PEER_MESSAGE, WM_AGENTMSG, WM_LOCALMSG, WM_SHUTDOWN, agent_seconds, box_text, ini,
+                      press, wait_for)
 from webserver import Reply, error_page_reply
 
 TEST_MODE_KEY = r"HKEY_CURRENT_USER\Software\Vandrel\Kestix\AutoUpdate"
@@ -109,8 +109,10 @@ def test_test_mode_probes_the_test_folder_every_five_seconds_for_its_day_only(ag
     assert nginx.requests() == [], "no network in test mode, and no probe outside it"
 
 
-def test_reasons_from_crafted_info_files(agent_at, nginx, debug_viewer):
-    """Each case: its own agent folder and INFO file, one probe at the first tick."""
+def test_reasons_from_crafted_info_files(agent_at, nginx, debug_viewer, probe):
+    """Each case: its own agent folder and INFO file, one probe at the first tick. A release that
+    passes is installed: the file on the server is no setup of this product, and one that cannot
+    be fetched is not installed either."""
     setup = b"x" * 5000
     nginx.root.joinpath("Setup.exe").write_bytes(setup)
     base = nginx.url().rstrip("/")
@@ -134,11 +136,15 @@ def test_reasons_from_crafted_info_files(agent_at, nginx, debug_viewer):
         agent.write_original(**original)
         agent.start("/SleepX=0")
         assert agent.wait_decisions(1) == [f"GetOkToPerformAU = {code} - {REASONS[code]}"], name
-        agent.stop()
         if code == 6:
+            if name == "size within 99":
+                hwnd, text = box_text(probe)
+                assert "Teb Qgyjux Hrsrv!" in text, name
+                press(probe, hwnd, "OK")
+            wait_for(lambda: "PerformAutoUpdate() - END    Result=FALSE" in agent.log_lines(), 30, name)
             assert agent.original_value("Stamp") == "7", name
             assert "PerformShot-1" in debug_viewer.text().decode("latin-1")
-            assert "PerformAutoUpdate: the probe would install" in debug_viewer.text().decode("latin-1")
+        agent.stop()
         if code == 5:
             assert [line for line in agent.log_lines() if line.startswith("  ")] == [
                 "  InfoSize=5100", "  HttpSize=5000", f"  URL={base}/Setup.exe"], name

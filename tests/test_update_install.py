@@ -468,8 +468,9 @@ def test_an_update_file_name_with_a_path_is_refused(installed, nginx, probe, nam
         box = message_box(probe, timeout_ms=30000)
         assert box["title"] == "Error" and name in box["text"]
         press(probe, box["hwnd"], "OK")
-    else:
-        assert probe.wait_gone(cls="KMsgBox", timeout_ms=3000)
+    assert inst.result() == "FALSE"
+    assert probe.list(cls="KMsgBox") == [], "only an interactive check tells the user"
+    # The size check before it asked the server for the name's file-name part; nothing was fetched.
     assert agent_downloads(nginx) == ["/product.info"]
     assert inst.setup.engine() is None
     assert inst.version_original() == "1"
