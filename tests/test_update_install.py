@@ -205,30 +205,31 @@ def assert_not_installed(inst):
 
 
 SHUT_DOWN_CASES = [
-    # id, release shut-down, INFO ShutDownMethod written over it, product's end line, setup runs at once
-    ("message box", "message-box", None, "close 0 0", False),
-    ("WM_CLOSE", "wm-close", None, "close 15 255", True),
-    ("WM_QUIT", "wm-quit", None, "quit 15", True),
-    ("terminate", "terminate", None, None, True),
-    ("don't shut down", "none", None, "running", True),
-    ("empty: wait", "wait", None, "close 0 0", False),
-    ("other text: wait", "wait", {"ShutDownMethod": "using wm_close"}, "close 0 0", False),
+    # id, the release's shut-down (None: the INFO file's text written by hand), the INFO file's
+    # ShutDownMethod, the product's end line, whether the setup runs without waiting for the test
+    ("message box", "message-box", "Issue a Message Box", "close 0 0", False),
+    ("WM_CLOSE", "wm-close", "Using WM_CLOSE", "close 15 255", True),
+    ("WM_QUIT", "wm-quit", "Using WM_QUIT", "quit 15", True),
+    ("terminate", "terminate", "Using Terminate Process", None, True),
+    ("don't shut down", "none", "Don't Shut Down", "running", True),
+    ("empty: wait", "wait", "", "close 0 0", False),
+    ("other text: wait", None, "using wm_close", "close 0 0", False),
 ]
 
 
-@pytest.mark.parametrize("shut_down, info_keys, end_line, at_once",
+@pytest.mark.parametrize("shut_down, method, end_line, at_once",
                          [case[1:] for case in SHUT_DOWN_CASES], ids=[case[0] for case in SHUT_DOWN_CASES])
-def test_each_shut_down_method_stops_the_product_its_way_before_the_setup_runs(installed, probe, shut_down,
-                                                                                 info_keys, end_line, at_once):
+def test_each_shut_down_method_stops_the_product_its_way_before_the_setup_runs(installed, probe, shut_down, method,
+                                                                                 end_line, at_once):
     inst = installed()
-    inst.publish(shut_down=shut_down, info_keys=info_keys)
+    if shut_down:
+        inst.publish(shut_down=shut_down)
+    else:
+        inst.publish(info_keys={"ShutDownMethod": method})
     inst.start_product()
     inst.start_agent()
     inst.check()
     wait_for(lambda: inst.log_has("Shut Down Process() - START"), 60, "the shut-down")
-    method = {"message-box": "Issue a Message Box", "wm-close": "Using WM_CLOSE", "wm-quit": "Using WM_QUIT",
-              "terminate": "Using Terminate Process", "none": "Don't Shut Down", "wait": ""}[shut_down]
-    method = (info_keys or {}).get("ShutDownMethod", method)
     assert f"Shut Down Process() - START  ({inst.product_path})  Method: {method}" in inst.agent.log_lines()
     if shut_down == "message-box":
         notice = message_box(probe)
