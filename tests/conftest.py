@@ -4,6 +4,7 @@ starts, so a pipe could stay open after it has ended), every run with a time lim
 around the GUI probe and the debug viewer, and the test web servers."""
 
 import calendar
+import datetime
 import json
 import os
 import shutil
@@ -257,6 +258,28 @@ class Probe:
         return self._run("close", *self._selector(**selector))[0]
 
 
+def message_box(probe, timeout_ms=20000):
+    """The next message box: hwnd, title, the text it shows and its buttons' texts."""
+    box = probe.wait(cls="KMsgBox", timeout_ms=timeout_ms)
+    assert box, "no message box appeared"
+    window = probe.show(hwnd=box["hwnd"])
+    [text] = [c["text"] for c in window["children"] if c["class"].upper() == "RICHEDIT"]
+    buttons = [c["text"] for c in window["children"] if c["class"].upper() == "BUTTON" and c["visible"]]
+    return {"hwnd": window["hwnd"], "title": window["title"], "text": text, "buttons": buttons}
+
+
+def box_text(probe, timeout_ms=20000):
+    """The next message box: its window handle and the text it shows."""
+    box = message_box(probe, timeout_ms)
+    return box["hwnd"], box["text"]
+
+
+def press(probe, hwnd, button):
+    """Presses a button of a box and waits until the box has gone."""
+    assert probe.click(hwnd=hwnd, button=button)
+    assert probe.wait_gone(hwnd=hwnd)
+
+
 @pytest.fixture
 def probe(wine):
     return Probe(wine)
@@ -360,13 +383,15 @@ class EngineSetup:
 @pytest.fixture
 def engine_setup(build_setup, tmp_path, wine):
     """engine_setup(output, files=SAMPLE_FILES, sections={...}, engine_args="", form="compress",
-    engine="Engine"): a setup made by the builder from the sample files (or the files given, name
-    to bytes) and the engine stand-in (or another build of it, such as "EngineAdmin", packed as
-    Engine.exe), whose run name carries engine_args and the engine's report and copy folder.
-    sections as for build_setup; their [files] keys are added to."""
+    engine="Engine", copy_to=None): a setup made by the builder from the sample files (or the files
+    given, name to bytes) and the engine stand-in (or another build of it, such as "EngineAdmin",
+    packed as Engine.exe), whose run name carries engine_args and the engine's report and copy
+    folder (a folder of its own, or copy_to). sections as for build_setup; their [files] keys are
+    added to."""
     count = [0]
 
-    def make(output="out/Setup.exe", files=None, sections=None, engine_args="", form="compress", engine="Engine"):
+    def make(output="out/Setup.exe", files=None, sections=None, engine_args="", form="compress", engine="Engine",
+             copy_to=None):
         if not PACKSTUB.exists():
             pytest.fail(f"{PACKSTUB} is missing: build the {STUB_TREE} tree first (make {STUB_TREE})")
         count[0] += 1
@@ -378,8 +403,8 @@ def engine_setup(build_setup, tmp_path, wine):
         for item in payload.iterdir():
             os.utime(item, (SAMPLE_DATE, SAMPLE_DATE))
         report = tmp_path / f"engine{count[0]}.jsonl"
-        copies = tmp_path / f"engine{count[0]}-files"
-        copies.mkdir()
+        copies = copy_to or tmp_path / f"engine{count[0]}-files"
+        copies.mkdir(exist_ok=True)
         args = f'{engine_args} /ENGINE_REPORT="{Wine.winpath(report)}" /ENGINE_COPY_TO="{Wine.winpath(copies)}"'
         sections = {name: dict(keys) for name, keys in (sections or {}).items()}
         sections.setdefault("files", {}).update(
@@ -419,3 +444,119 @@ def scripted_server():
     server = ScriptedServer().start()
     yield server
     server.stop()
+
+
+# The update agent: its window class, its three messages and the message a peer registers with.
+AGENT_CLASS = ".AutoUpdate.X_Agent"
+WM_SHUTDOWN, WM_LOCALMSG, WM_AGENTMSG = 1123, 1124, 1125
+PEER_MESSAGE = 32769
+
+
+def agent_seconds(when=None):
+    """An agent time value of the local (UTC) clock."""
+    when = when or datetime.datetime.now()
+    return round((when - datetime.datetime(1899, 12, 30)).total_seconds())
+
+
+def ini(sections):
+    return "".join(f"[{name}]\r\n" + "".join(f"{k}={v}\r\n" for k, v in keys.items())
+                   for name, keys in sections.items())
+
+
+class Agent:
+    """An agent folder: the X_ agent (or the plain agent), its ORIGINAL file, its run log."""
+
+    def __init__(self, build_setup, wine, tmp_path, location, name, folder, agent_keys):
+        if not PACKSTUB.exists():
+            pytest.fail(f"{PACKSTUB} is missing: build the {STUB_TREE} tree first (make {STUB_TREE})")
+        self.wine = wine
+        self.folder = tmp_path / folder
+        self.agent_section = {"agent-file": "Agent.exe", "info-file": "product.info", "location": location,
+                              "token": "product-token", **(agent_keys or {})}
+        self.exe = build_setup(PACKSTUB, f"{folder}/{name}", {
+            "setup": {"auto-update-prog": "yes", "debug-log": "yes"}, "agent": self.agent_section})
+        self.original = self.folder / "product.original"
+        self.info = self.folder / "product.info"
+        self.log = self.folder / "X_Agent.log"
+        self.process = None
+
+    def write_original(self, messages=None, sections=None, **keys):
+        """[OriginalSetup] with keys, [AutoUpdate] with messages, and further sections."""
+        setup = {"VersionOriginal": "5", **keys}
+        self.original.write_text(ini({"OriginalSetup": setup, "AutoUpdate": messages or {"s21": "Nothing new."},
+                                      **(sections or {})}))
+
+    def original_value(self, key):
+        for line in self.original.read_text(encoding="latin-1").splitlines():
+            if line.startswith(key + "="):
+                return line.split("=", 1)[1]
+        return None
+
+    def start(self, *args):
+        self.process = self.wine.start(self.exe, *args)
+        wait_for(lambda: self.window(), 30, "the agent's window")
+        return self.process
+
+    def window(self):
+        return self.wine.run(fixture_exe("agentpeer"), "post", AGENT_CLASS, 0, 0, 0).returncode == 0
+
+    def send(self, message, wparam, lparam):
+        result = self.wine.run(fixture_exe("agentpeer"), "send", AGENT_CLASS, message, wparam, lparam)
+        assert result.returncode == 0, "the agent did not answer"
+        return int(result.stdout.strip())
+
+    def post(self, message, wparam, lparam):
+        assert self.wine.run(fixture_exe("agentpeer"), "post", AGENT_CLASS, message, wparam, lparam).returncode == 0
+
+    def log_lines(self):
+        if not self.log.exists():
+            return []
+        return [line[26:] for line in self.log.read_text(encoding="latin-1").splitlines()]
+
+    def decisions(self):
+        return [line for line in self.log_lines() if line.startswith("GetOkToPerformAU = ")]
+
+    def wait_decisions(self, count, timeout=30):
+        wait_for(lambda: len(self.decisions()) >= count, timeout, f"{count} probe(s)")
+        return self.decisions()
+
+    def stop(self):
+        if self.window():
+            self.post(WM_SHUTDOWN, 0, 0)
+            wait_for(lambda: not self.window(), 15, "the agent to end")
+
+
+@pytest.fixture
+def agent_at(build_setup, wine, tmp_path):
+    made = []
+
+    def make(location, name="X_Agent.exe", folder="app", agent_keys=None):
+        made.append(Agent(build_setup, wine, tmp_path, location, name, folder, agent_keys))
+        return made[-1]
+
+    yield make
+    for agent in made:
+        try:
+            agent.stop()
+        except AssertionError:
+            pass
+
+
+@pytest.fixture
+def peer(wine, tmp_path):
+    """A window that records the notifications it receives: .hwnd, .received() as (wParam, lParam)."""
+    out = tmp_path / "peer.txt"
+    started = wine.start(fixture_exe("agentpeer"), "listen", wine.winpath(out))
+    wait_for(lambda: out.exists() and "ready" in out.read_text(), 30, "the notification window")
+
+    class Peer:
+        hwnd = int(out.read_text().splitlines()[0].split("=")[1])
+
+        @staticmethod
+        def received():
+            lines = out.read_text().splitlines()[2:]
+            return [(int(w), int(l)) for m, w, l in (line.split() for line in lines) if int(m) == PEER_MESSAGE]
+
+    yield Peer
+    wine.run(fixture_exe("agentpeer"), "post", "AgentPeer", 16, 0, 0)
+    started.wait(10)

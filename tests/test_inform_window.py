@@ -10,7 +10,7 @@ import subprocess
 
 import pytest
 
-from conftest import PACKBUILD, fixture_exe, wait_for
+from conftest import PACKBUILD, fixture_exe, ini, wait_for
 
 WS_VISIBLE, WS_CAPTION, WS_SYSMENU, WS_THICKFRAME, WS_VSCROLL = 0x10000000, 0xC00000, 0x80000, 0x40000, 0x200000
 WS_EX_DLGMODALFRAME = 0x1
@@ -27,11 +27,6 @@ def inform_document(folder, body, token=TOKEN):
                            "made.inform"], cwd=folder, stdin=subprocess.DEVNULL, capture_output=True, timeout=60)
     assert made.returncode == 0, made.stderr
     return folder / "made.inform"
-
-
-def ini(sections):
-    return "".join(f"[{name}]\r\n" + "".join(f"{k}={v}\r\n" for k, v in keys.items())
-                   for name, keys in sections.items())
 
 
 class InformRun:

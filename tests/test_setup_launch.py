@@ -9,23 +9,11 @@ import time
 
 import pytest
 
-from conftest import PACKSTUB, ROOT, SAMPLE_DOS_DATE, SAMPLE_FILES, dos_date_time, extraction_folder, wait_for
+from conftest import (PACKSTUB, ROOT, SAMPLE_DOS_DATE, SAMPLE_FILES, box_text, dos_date_time, extraction_folder,
+                      press, wait_for)
 
 TRAILER = 74
 PROGRESS = "msctls_progress32"
-
-
-def box_text(probe, timeout_ms=20000):
-    box = probe.wait(cls="KMsgBox", timeout_ms=timeout_ms)
-    assert box, "no message box appeared"
-    window = probe.show(hwnd=box["hwnd"])
-    [text] = [c["text"] for c in window["children"] if c["class"].upper() == "RICHEDIT"]
-    return window["hwnd"], text
-
-
-def press(probe, hwnd, button):
-    assert probe.click(hwnd=hwnd, button=button)
-    assert probe.wait_gone(hwnd=hwnd)
 
 
 def flip_byte(path, offset):

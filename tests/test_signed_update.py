@@ -6,8 +6,8 @@ import shutil
 
 import pytest
 
-from conftest import wait_for
-from test_update_cycle import agent_at, ini, new_key, signature_text  # noqa: F401 (agent_at is a fixture)
+from conftest import ini, wait_for
+from test_update_cycle import new_key, signature_text
 
 AGENT_SECTION = {"agent-file": "Agent.exe", "info-file": "product.info", "token": "product-token"}
 

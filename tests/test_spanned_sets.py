@@ -4,8 +4,7 @@ import subprocess
 
 import pytest
 
-from conftest import extraction_folder, wait_for
-from test_setup_launch import box_text, press
+from conftest import box_text, extraction_folder, press, wait_for
 
 FORCE_PROMPT_KEY = r"HKCU\Software\Vandrel\Kestix\SpanDisk"
 BIG = bytes((i * 131 + i // 4096) & 0xFF for i in range(600_000))

@@ -8,128 +8,18 @@ import time
 
 import pytest
 
-from conftest import PACKBUILD, PACKSTUB, STUB_TREE, fixture_exe, wait_for
+from conftest import (PACKBUILD, PEER_MESSAGE, WM_AGENTMSG, WM_LOCALMSG, WM_SHUTDOWN, agent_seconds, box_text, ini,
+                      press, wait_for)
 from webserver import Reply, error_page_reply
 
-AGENT_CLASS = ".AutoUpdate.X_Agent"
-WM_SHUTDOWN, WM_LOCALMSG, WM_AGENTMSG = 1123, 1124, 1125
-PEER_MESSAGE = 32769
 TEST_MODE_KEY = r"HKEY_CURRENT_USER\Software\Vandrel\Kestix\AutoUpdate"
 REASONS = ["Error downloading .INFO file", "Error reading .ORIGINAL file", "Too early for retesting",
            "New version is not higher then old version", '"Valid for version" mismatch',
            "Download file size error", "OK"]
 
 
-def agent_seconds(when=None):
-    """An agent time value of the local (UTC) clock."""
-    when = when or datetime.datetime.now()
-    return round((when - datetime.datetime(1899, 12, 30)).total_seconds())
-
-
 def date_text(day):
     return day.strftime("%d-%b-%Y").upper()
-
-
-def ini(sections):
-    return "".join(f"[{name}]\r\n" + "".join(f"{k}={v}\r\n" for k, v in keys.items())
-                   for name, keys in sections.items())
-
-
-class Agent:
-    """An agent folder: the X_ agent (or the plain agent), its ORIGINAL file, its run log."""
-
-    def __init__(self, build_setup, wine, tmp_path, location, name, folder, agent_keys):
-        if not PACKSTUB.exists():
-            pytest.fail(f"{PACKSTUB} is missing: build the {STUB_TREE} tree first (make {STUB_TREE})")
-        self.wine = wine
-        self.folder = tmp_path / folder
-        self.exe = build_setup(PACKSTUB, f"{folder}/{name}", {
-            "setup": {"auto-update-prog": "yes", "debug-log": "yes"},
-            "agent": {"agent-file": "Agent.exe", "info-file": "product.info", "location": location,
-                      "token": "product-token", **(agent_keys or {})}})
-        self.original = self.folder / "product.original"
-        self.info = self.folder / "product.info"
-        self.log = self.folder / "X_Agent.log"
-        self.process = None
-
-    def write_original(self, messages=None, **keys):
-        setup = {"VersionOriginal": "5", **keys}
-        self.original.write_text(ini({"OriginalSetup": setup, "AutoUpdate": messages or {"s21": "Nothing new."}}))
-
-    def original_value(self, key):
-        for line in self.original.read_text(encoding="latin-1").splitlines():
-            if line.startswith(key + "="):
-                return line.split("=", 1)[1]
-        return None
-
-    def start(self, *args):
-        self.process = self.wine.start(self.exe, *args)
-        wait_for(lambda: self.window(), 30, "the agent's window")
-        return self.process
-
-    def window(self):
-        return self.wine.run(fixture_exe("agentpeer"), "post", AGENT_CLASS, 0, 0, 0).returncode == 0
-
-    def send(self, message, wparam, lparam):
-        result = self.wine.run(fixture_exe("agentpeer"), "send", AGENT_CLASS, message, wparam, lparam)
-        assert result.returncode == 0, "the agent did not answer"
-        return int(result.stdout.strip())
-
-    def post(self, message, wparam, lparam):
-        assert self.wine.run(fixture_exe("agentpeer"), "post", AGENT_CLASS, message, wparam, lparam).returncode == 0
-
-    def log_lines(self):
-        if not self.log.exists():
-            return []
-        return [line[26:] for line in self.log.read_text(encoding="latin-1").splitlines()]
-
-    def decisions(self):
-        return [line for line in self.log_lines() if line.startswith("GetOkToPerformAU = ")]
-
-    def wait_decisions(self, count, timeout=30):
-        wait_for(lambda: len(self.decisions()) >= count, timeout, f"{count} probe(s)")
-        return self.decisions()
-
-    def stop(self):
-        if self.window():
-            self.post(WM_SHUTDOWN, 0, 0)
-            wait_for(lambda: not self.window(), 15, "the agent to end")
-
-
-@pytest.fixture
-def agent_at(build_setup, wine, tmp_path):
-    made = []
-
-    def make(location, name="X_Agent.exe", folder="app", agent_keys=None):
-        made.append(Agent(build_setup, wine, tmp_path, location, name, folder, agent_keys))
-        return made[-1]
-
-    yield make
-    for agent in made:
-        try:
-            agent.stop()
-        except AssertionError:
-            pass
-
-
-@pytest.fixture
-def peer(wine, tmp_path):
-    """A window that records the notifications it receives: .hwnd, .received() as (wParam, lParam)."""
-    out = tmp_path / "peer.txt"
-    started = wine.start(fixture_exe("agentpeer"), "listen", wine.winpath(out))
-    wait_for(lambda: out.exists() and "ready" in out.read_text(), 30, "the notification window")
-
-    class Peer:
-        hwnd = int(out.read_text().splitlines()[0].split("=")[1])
-
-        @staticmethod
-        def received():
-            lines = out.read_text().splitlines()[2:]
-            return [(int(w), int(l)) for m, w, l in (line.split() for line in lines) if int(m) == PEER_MESSAGE]
-
-    yield Peer
-    wine.run(fixture_exe("agentpeer"), "post", "AgentPeer", 16, 0, 0)
-    started.wait(10)
 
 
 @pytest.fixture
@@ -219,8 +109,10 @@ def test_test_mode_probes_the_test_folder_every_five_seconds_for_its_day_only(ag
     assert nginx.requests() == [], "no network in test mode, and no probe outside it"
 
 
-def test_reasons_from_crafted_info_files(agent_at, nginx, debug_viewer):
-    """Each case: its own agent folder and INFO file, one probe at the first tick."""
+def test_reasons_from_crafted_info_files(agent_at, nginx, debug_viewer, probe):
+    """Each case: its own agent folder and INFO file, one probe at the first tick. A release that
+    passes is installed: the file on the server is no setup of this product, and one that cannot
+    be fetched is not installed either."""
     setup = b"x" * 5000
     nginx.root.joinpath("Setup.exe").write_bytes(setup)
     base = nginx.url().rstrip("/")
@@ -244,11 +136,15 @@ def test_reasons_from_crafted_info_files(agent_at, nginx, debug_viewer):
         agent.write_original(**original)
         agent.start("/SleepX=0")
         assert agent.wait_decisions(1) == [f"GetOkToPerformAU = {code} - {REASONS[code]}"], name
-        agent.stop()
         if code == 6:
+            if name == "size within 99":
+                hwnd, text = box_text(probe)
+                assert "Teb Qgyjux Hrsrv!" in text, name
+                press(probe, hwnd, "OK")
+            wait_for(lambda: "PerformAutoUpdate() - END    Result=FALSE" in agent.log_lines(), 30, name)
             assert agent.original_value("Stamp") == "7", name
             assert "PerformShot-1" in debug_viewer.text().decode("latin-1")
-            assert "PerformAutoUpdate: the probe would install" in debug_viewer.text().decode("latin-1")
+        agent.stop()
         if code == 5:
             assert [line for line in agent.log_lines() if line.startswith("  ")] == [
                 "  InfoSize=5100", "  HttpSize=5000", f"  URL={base}/Setup.exe"], name

@@ -8,8 +8,7 @@ import time
 
 import pytest
 
-from conftest import PACKSTUB, fixture_exe, wait_for
-from test_setup_launch import box_text, debug_lines, press
+from conftest import PACKSTUB, box_text, fixture_exe, press, wait_for
 from webserver import Reply, error_page_reply
 
 TOKEN = "kestix-web-2024"

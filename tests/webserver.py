@@ -118,12 +118,14 @@ class Nginx:
         log = self.dir / "error.log"
         return log.read_text(errors="replace") if log.exists() else ""
 
-    def requests(self):
-        """The request lines nginx logged ("GET /Setup.exe HTTP/1.1"), oldest first."""
+    def requests(self, user_agent=None):
+        """The request lines nginx logged ("GET /Setup.exe HTTP/1.1"), oldest first; with
+        user_agent only those of requests that named that agent."""
         log = self.dir / "access.log"
         if not log.exists():
             return []
-        return [line.split('"')[1] for line in log.read_text(errors="replace").splitlines() if '"' in line]
+        fields = [line.split('"') for line in log.read_text(errors="replace").splitlines() if '"' in line]
+        return [f[1] for f in fields if user_agent is None or f[5] == user_agent]
 
     def request_times(self):
         """Seconds from the first byte of each request to the last byte of its answer, as logged."""
