@@ -8,7 +8,7 @@ update agent beside them. The demo takes a screenshot of the status window while
 extracted and one of the engine's window, then prints the files the engine found, its command
 line, the setup's exit code and whether the extraction folder is gone.
 Version 2: made the same way and published, signed, with the builder's release command on a local
-web server (nginx on 127.0.0.1). With the product running, its agent is asked to check: it asks
+web server (nginx on 127.0.0.1). With the product running, its agent starts and checks: it asks
 before the download, fetches the new setup with progress, closes the product, runs the new setup,
 asks to start the product again, and hands over to the agent the new setup installed. The demo
 answers the questions, keeps a screenshot of each window the user saw, and prints what happened.
@@ -277,8 +277,11 @@ def run_update(server, key, v2_setup):
     product = start_background(INSTALLED / "SampleProduct.exe")
     wait_until(lambda: any(line.startswith("started") for line in product_log()), 60, "the product's start")
     print(f"demo: the product runs: {product_log()[-1]}")
-    print("demo: its agent is asked to check for a new version (/TEST=1)")
-    start_background(INSTALLED / "SampleAgent.exe", "/TEST=1").wait(timeout=120)
+    # As the product's start-up shortcut starts it: the agent probes once, at its fourth tick. (An
+    # agent started only for a check, with /TEST=, ends after it and leaves its restart to the
+    # product's next start.)
+    print("demo: its agent starts and checks for a new version")
+    start_background(INSTALLED / "SampleAgent.exe").wait(timeout=120)
     shots = [answer_question("update-question.png"), shoot_download()]
     wait_for_window(*ENGINE_WINDOW, "--visible", timeout_ms=120000)
     time.sleep(0.5)
@@ -291,6 +294,7 @@ def run_update(server, key, v2_setup):
     wait_until(lambda: log.read_text(encoding="latin-1").count(f"=== START === {old_agent}") == 2, 90,
                "the new agent's start")
     wait_for_window(*AGENT_WINDOW)
+    print("demo: the agent the new setup installed runs")
     print("demo: what the agent did, from its run log:")
     for line in log.read_text(encoding="latin-1").splitlines():
         text = line[26:]
