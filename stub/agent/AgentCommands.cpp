@@ -97,6 +97,7 @@ std::int32_t HandleAgentCommand(std::int32_t command, std::int32_t value, TAgent
         return 0;
     case CmdQuitCountdown:
         state.QuitCountdown = value;
+        ++state.QuitRequests;
         return 0;
     case CmdCheckNow:
         // The plain agent asks with /TEST= values of 0 and more only.

@@ -43,6 +43,8 @@ struct TAgentState {
     bool AutoProbe = true;
     // Ticks left until the agent ends; negative: never.
     std::int32_t QuitCountdown = -1;
+    // How often the agent has been told when to end (wm_ShutDown, command 30).
+    std::uint32_t QuitRequests = 0;
     bool JustDownloadInfoFile = false;
     std::int32_t AgentStatus = AgentIdle;
     bool TickBusy = false;

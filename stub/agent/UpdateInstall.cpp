@@ -102,13 +102,16 @@ bool InstallAgreed(TInstallHost& host, const TAgentState& state)
 }
 
 // Checks once a second whether the program has ended, or shows the notice again each time it
-// has been acknowledged. The agent's ticks stand still meanwhile, so its quit countdown is
-// counted here, one step per check: an agent told to end stops waiting (false) and ends.
+// has been acknowledged. The agent's ticks stand still meanwhile: once the agent is told to end
+// during the wait, its quit countdown is counted here, one step per check, and when it runs out
+// the agent stops waiting (false) and ends. A countdown pending from before goes on after the
+// installation, as ever.
 bool WaitUntilEnded(TInstallHost& host, TAgentState& state, const std::string& program,
                     const std::optional<TAgentBox>& notice)
 {
+    const std::uint32_t requestsBefore = state.QuitRequests;
     while (host.ProgramRunning(program)) {
-        if (QuitCountdownRunsOut(state)) {
+        if (state.QuitRequests != requestsBefore && QuitCountdownRunsOut(state)) {
             host.PostQuit();
             return false;
         }

@@ -26,8 +26,10 @@ public:
     int runningChecks = 0;
     // Answers to the questions in order; Yes once they are used up.
     std::vector<bool> answers;
-    // Runs when a box is shown, the way a control message reaches the agent in a box's loop.
+    // Run when a box is shown or a wait dispatches messages, the way a control message reaches
+    // the agent there.
     std::function<void()> duringBox;
+    std::function<void()> duringWait;
 
     std::vector<std::string> events;
     std::vector<std::string> debug;
@@ -50,7 +52,12 @@ public:
         answers.erase(answers.begin());
         return answer;
     }
-    void Wait(std::int32_t ms) override { events.push_back("wait " + std::to_string(ms)); }
+    void Wait(std::int32_t ms) override
+    {
+        events.push_back("wait " + std::to_string(ms));
+        if (duringWait)
+            duringWait();
+    }
     void Notify(std::int32_t code, std::int64_t value) override
     {
         events.push_back("notify " + std::to_string(code) + "/" + std::to_string(value));
@@ -344,29 +351,50 @@ TEST(PerformAutoUpdate, TheCloseRequestNamesTheProgramFile)
 
 TEST(PerformAutoUpdate, AShutDownRequestWhileTheProductDoesNotStopEndsTheWaitAndTheUpdate)
 {
-    for (const std::string method : {"", "Issue a Message Box"}) {
+    struct TCase {
+        std::string method;
+        std::int32_t count;    // the request's count of ticks, sent at the third check
+        std::size_t checks;    // the waits or notices until the agent gives up
+    } cases[] = {{"", 1, 4}, {"", 0, 3}, {"Issue a Message Box", 2, 5}};
+    for (const TCase& c : cases) {
         TInstall run;
         run.Set(Keys::RunningProcess, Program);
-        run.Set(Keys::ShutDownMethod, method);
+        run.Set(Keys::ShutDownMethod, c.method);
         run.host.runningChecks = -1;
         int checks = 0;
-        run.host.duringBox = [&] {
+        TOverrides overrides;
+        const auto requestAtTheThird = [&] {
             if (++checks == 3)
-                run.state.QuitCountdown = 1;
+                HandleAgentCommand(CmdQuitCountdown, c.count, run.state, run.host.settings, overrides);
         };
-        if (method.empty())
-            run.state.QuitCountdown = 2; // told to end after two more ticks before the wait began
-        EXPECT_FALSE(run.Run()) << method;
-        EXPECT_TRUE(run.host.Has("quit")) << method;
-        EXPECT_FALSE(run.host.HasPrefix("setup ")) << method;
-        EXPECT_FALSE(run.host.HasPrefix("start ")) << method;
-        EXPECT_EQ(run.host.events.back(), "remove " + SetupFile) << method;
-        EXPECT_EQ(run.VersionOriginal(), "5") << method;
-        EXPECT_EQ(run.host.Only({"wait 1000", "notice"}).size(), method.empty() ? 2u : 4u) << method;
+        run.host.duringBox = requestAtTheThird;
+        run.host.duringWait = requestAtTheThird;
+        EXPECT_FALSE(run.Run()) << c.method;
+        EXPECT_TRUE(run.host.Has("quit")) << c.method;
+        EXPECT_FALSE(run.host.HasPrefix("setup ")) << c.method;
+        EXPECT_FALSE(run.host.HasPrefix("start ")) << c.method;
+        EXPECT_EQ(run.host.events.back(), "remove " + SetupFile) << c.method;
+        EXPECT_EQ(run.VersionOriginal(), "5") << c.method;
+        EXPECT_EQ(run.host.Only({"wait 1000", "notice"}).size(), c.checks) << c.method;
         EXPECT_NE(std::find(run.host.runLog.begin(), run.host.runLog.end(),
                             "Shut Down Process() - ABANDONED, the agent ends"),
                   run.host.runLog.end());
     }
+}
+
+TEST(PerformAutoUpdate, ACountdownPendingBeforeTheWaitDoesNotEndIt)
+{
+    // An agent started for one check ends two ticks after it: a product that takes longer to
+    // close is still waited for.
+    TInstall run;
+    run.Set(Keys::RunningProcess, Program);
+    run.Set(Keys::ShutDownMethod, "Issue a Message Box");
+    run.state.QuitCountdown = 2;
+    run.host.runningChecks = 6;
+    EXPECT_TRUE(run.Run());
+    EXPECT_EQ(run.host.Only({"notice"}).size(), 5u);
+    EXPECT_FALSE(run.host.Has("quit"));
+    EXPECT_EQ(run.state.QuitCountdown, 2);
 }
 
 TEST(PerformAutoUpdate, TheStoppedProductIsStartedAgainAfterTheSetupWhetherItSucceededOrNot)
