@@ -26,7 +26,7 @@ std::optional<std::string> FetchedDocument(TInformHost& host, const std::string&
     return SplitInformDocument(text.value_or("")).body;
 }
 
-TInformWindowSpec WindowSpecOf(const TAgentSettings& settings, std::string document)
+TInformWindowRequest WindowRequestOf(const TAgentSettings& settings, std::string document)
 {
     return {
         .caption = settings.MessageText("s34"),
@@ -57,7 +57,7 @@ std::optional<std::string> InformFileName(TInformHost& host)
 
 } // namespace
 
-bool InformUser(TInformHost& host, TInformWindowSpec request, const std::string& linkValue)
+bool InformUser(TInformHost& host, TInformWindowRequest request, const std::string& linkValue)
 {
     TInformLink link = InformLinkOf(linkValue);
     if (!link.refusal.empty())
@@ -78,7 +78,7 @@ bool PerformAutoInform(TInformHost& host)
     if (const std::optional<std::string> fileName = InformFileName(host)) {
         if (std::optional<std::string> document = FetchedDocument(host, *fileName)) {
             const TAgentSettings& settings = host.Settings();
-            informed = InformUser(host, WindowSpecOf(settings, std::move(*document)),
+            informed = InformUser(host, WindowRequestOf(settings, std::move(*document)),
                                   settings.Read(Keys::DownloadURL_INFORM));
             if (informed)
                 settings.Write(Keys::VersionOriginal, settings.Read(Keys::VersionNew));

@@ -13,7 +13,7 @@
 #include <string>
 
 // What the inform window shows; the link is already trimmed and accepted.
-struct TInformWindowSpec {
+struct TInformWindowRequest {
     std::string caption;
     std::string buttonText;
     std::string document;
@@ -45,7 +45,7 @@ public:
     virtual void OpenLink(const std::string& link) = 0;
     // Shows the inform window and returns once it has been closed; false when it could not be
     // shown at all.
-    virtual bool ShowInformWindow(const TInformWindowSpec& request) = 0;
+    virtual bool ShowInformWindow(const TInformWindowRequest& request) = 0;
 };
 
 // True when the document was shown or the link was opened; only then VersionOriginal becomes the
@@ -54,4 +54,4 @@ bool PerformAutoInform(TInformHost& host);
 
 // The inform entry: opens the link when there is no document, shows the window when there is
 // one; false when neither. The link's refusal, if any, goes to the run log.
-bool InformUser(TInformHost& host, TInformWindowSpec request, const std::string& linkValue);
+bool InformUser(TInformHost& host, TInformWindowRequest request, const std::string& linkValue);

@@ -21,7 +21,7 @@ public:
     std::vector<std::string> events;
     std::vector<std::string> debug;
     std::vector<std::string> runLog;
-    std::vector<TInformWindowSpec> windows;
+    std::vector<TInformWindowRequest> windows;
 
     const TAgentSettings& Settings() const override { return settings; }
     void Debug(const std::string& text) override { debug.push_back(text); }
@@ -43,7 +43,7 @@ public:
         return found == agentFiles.end() ? std::nullopt : std::optional(found->second);
     }
     void OpenLink(const std::string& link) override { events.push_back("open " + link); }
-    bool ShowInformWindow(const TInformWindowSpec& request) override
+    bool ShowInformWindow(const TInformWindowRequest& request) override
     {
         windows.push_back(request);
         events.push_back("window");
@@ -138,7 +138,7 @@ TEST(PerformAutoInform, ShowsTheWholeBodyWithItsBarsAndTheWindowSettings)
     run.host.settings.Set(Keys::CharSet, "204");
     run.Go();
     ASSERT_EQ(run.host.windows.size(), 1u);
-    const TInformWindowSpec& request = run.host.windows[0];
+    const TInformWindowRequest& request = run.host.windows[0];
     EXPECT_EQ(request.document, "a|b||c|");
     EXPECT_EQ(request.link, "http://127.0.0.1/new");
     EXPECT_EQ(request.caption, "Neue Version");

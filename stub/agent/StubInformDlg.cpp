@@ -88,7 +88,7 @@ LRESULT CALLBACK InformProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
-HWND CreateInformWindow(HWND owner, const TInformWindowSpec& request)
+HWND CreateInformWindow(HWND owner, const TInformWindowRequest& request)
 {
     const TInformRect place =
         InformWindowRect(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), request.width, request.height);
@@ -139,7 +139,7 @@ void RunUntilClosed()
 
 } // namespace
 
-bool ShowInformWindow(HWND owner, const TInformWindowSpec& request)
+bool ShowInformWindow(HWND owner, const TInformWindowRequest& request)
 {
     inform = TInformWindow{.link = request.link, .closed = false};
     const LibraryHandle richEdit(LoadSystemLibrary("RICHED32.DLL"));
@@ -177,4 +177,4 @@ std::optional<std::string> TWinInformHost::ReadAgentFile(const std::string& file
 
 void TWinInformHost::OpenLink(const std::string& link) { ShellOpen(link, "", SW_SHOWNORMAL); }
 
-bool TWinInformHost::ShowInformWindow(const TInformWindowSpec& request) { return ::ShowInformWindow(owner_, request); }
+bool TWinInformHost::ShowInformWindow(const TInformWindowRequest& request) { return ::ShowInformWindow(owner_, request); }

@@ -10,7 +10,7 @@
 
 // Shows the window, owned by owner, and returns once it has been closed; false when it could not
 // be created. One window at a time, on the calling thread.
-bool ShowInformWindow(HWND owner, const TInformWindowSpec& request);
+bool ShowInformWindow(HWND owner, const TInformWindowRequest& request);
 
 class TWinInformHost : public TInformHost {
 public:
@@ -21,7 +21,7 @@ public:
     void RunLog(const std::string& text) override;
     std::optional<std::string> ReadAgentFile(const std::string& fileName) override;
     void OpenLink(const std::string& link) override;
-    bool ShowInformWindow(const TInformWindowSpec& request) override;
+    bool ShowInformWindow(const TInformWindowRequest& request) override;
 
 private:
     HWND owner_;
