@@ -271,6 +271,8 @@ def test_restart_process_starts_the_stopped_product_again_as_version_2(installed
         first, closed, again = inst.product_log()
         assert first.endswith(" version=1") and closed == "close 15 255" and again.endswith(" version=2")
         assert first.split()[1] != again.split()[1], "a new process"
+        assert inst.log_has(f'StartProcess: started by CreateProcess >>"{inst.product_path}"<<'), \
+            "through the one process starter"
     else:
         notice = message_box(probe, timeout_ms=60000)
         assert notice["title"] == "Attention" and "Sample Product is up to date." in notice["text"]
