@@ -172,7 +172,9 @@ def test_without_content_length_nothing_is_launched_and_the_data_stays(scripted_
 def test_a_connection_dropped_in_the_middle(scripted_server, web_product, wine, probe, reset):
     product = web_product(scripted_server.url("dl"))
     body = product.real.path.read_bytes()
-    scripted_server.add("dl/Real.exe", Reply(body, piece=8192, drop_after=len(body) // 2, reset=reset))
+    # Paced, so that the connection ends while the body arrives, not while WinINet still opens it
+    # (a reset that early is the open's failure, a case of its own).
+    scripted_server.add("dl/Real.exe", Reply(body, piece=8192, delay=0.01, drop_after=len(body) // 2, reset=reset))
     running = wine.start(product.stub)
     text = error_box(probe)
     assert text.startswith("Real.exe --- Error downloading file"), text
