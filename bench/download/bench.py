@@ -90,6 +90,8 @@ print(f"  {'curl, natively':44} {curl_time * 1000:8.0f} ms  (median of {CURL_RUN
       f"{', '.join(f'{float(run.stdout) * 1000:.0f}' for run in curl)} ms)")
 print(f"  {'web-delivered setup /hide under Wine':44} {stub_time * 1000:8.0f} ms  "
       f"(whole run {whole * 1000:.0f} ms with extraction and engine, exit {code})")
-print(f"  stub / curl: {stub_time / curl_time:.2f}")
+curl_own = sorted(float(run.stdout) for run in curl)[CURL_RUNS // 2]
+print(f"  stub / curl: {stub_time / curl_time:.2f} against nginx's figure for curl, "
+      f"{stub_time / curl_own:.2f} against curl's own (median) total")
 print(f"GUI probe round trips to the hidden status window until the transfer ended: {len(probes)}, answered "
       f"{sum(1 for _, answered in probes if answered)}, slowest {max((t for t, _ in probes), default=0) * 1000:.0f} ms")
