@@ -173,6 +173,9 @@ def test_test_1_to_a_new_agent_probes_once_and_it_ends_two_ticks_later(agent_at,
     nginx.root.joinpath("product.info").write_bytes(info_file(version_new=5))
     agent = agent_at(nginx.url().rstrip("/"), name="Agent.exe")
     agent.write_original(ProbeSecondsLast=agent_seconds() - 10)
+    # The plain agent takes any running X_ agent of its name for its own, and then asks it for no
+    # countdown: an earlier test's agent must have gone.
+    wait_for(lambda: not agent.window(), 30, "no other agent of this name")
     assert wine.run(agent.exe, "/TEST=1", timeout=60).returncode == 0
     x_agent = agent.folder / "X_Agent.exe"
     wait_for(lambda: "=== EXIT === " + wine.winpath(x_agent) in agent.log_lines(), 30, "the X_ agent to end")
