@@ -1,8 +1,7 @@
 // Any bytes as a setup file handed to the extraction: it must stay inside the data, never create a
-// file whose name is not a plain file name, and fail only with EZLibError (a damaged stream).
+// file whose name is not a plain file name, and always come back (a damaged stream is a result).
 #include "PackageLayout.h"
 #include "UnPackCore.h"
-#include "ZLibOpen.h"
 
 #include <cstdint>
 
@@ -58,9 +57,6 @@ private:
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     FuzzHost host(std::string_view(reinterpret_cast<const char*>(data), size));
-    try {
-        ExtractPackageWith(host, {Source, Dest, "Agent.exe", "<DISK_NUM>", false});
-    } catch (const EZLibError&) {
-    }
+    ExtractPackageWith(host, {Source, Dest, "Agent.exe", "<DISK_NUM>", false});
     return 0;
 }

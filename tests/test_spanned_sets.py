@@ -47,7 +47,7 @@ def test_the_launcher_runs_a_y_copy_that_extracts_the_parts_and_removes_itself(e
 
 
 def test_forced_prompt_asks_once_for_the_second_part(engine_setup, wine, probe, force_prompt):
-    setup, parts = spanned_setup(engine_setup, part_size="1600K")
+    setup, parts = spanned_setup(engine_setup, part_size="1200K")
     assert [p.name for p in parts] == ["Setup.exe.001", "Setup.exe.002"]
     assert wine.run(setup.path, timeout=60).returncode == 0
     hwnd, text = box_text(probe, timeout_ms=30000)

@@ -9,11 +9,11 @@ from conftest import ROOT
 
 BUILDS = {bits: ROOT / "build" / tree / "stub" / "packstub.exe" for bits, tree in ((32, "win32"), (64, "win64"))}
 RT_MANIFEST = 24
-# The setup stub alone was brought to 320 KiB (309,248 bytes); the update agent (its cycle, the
-# installation with the folder variables, the inform window) and the web transfer add about 110 KB
-# of their own code (421,888 bytes in all). A return of the library's second string implementation
-# or its error types (about 100 KB), or of the C library's formatter (28 KB), fails this at once.
-MAX_STUB_BYTES = 420 * 1024
+# Every shipped setup begins with the 32-bit stub, which must stay within 320 KiB. Built without
+# exceptions it is about 280 KB; a return of the exception tables and run time (about 140 KB), of
+# the library's second string implementation or its error types (about 100 KB), or of the C
+# library's formatter (28 KB) fails this at once.
+MAX_STUB_BYTES = 320 * 1024
 
 ASM_V1 = "{urn:schemas-microsoft-com:asm.v1}"
 ASM_V3 = "{urn:schemas-microsoft-com:asm.v3}"

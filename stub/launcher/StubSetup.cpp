@@ -243,13 +243,8 @@ bool TSetupRun::Launch(std::string destDir, const std::string& source, const std
             ShowMainWindow(true);
         WaitWithMessagePump(0, 1000);
         TStatusExtractView view(texts);
-        TExtractResult extracted;
-        std::string zlibMessage;
-        try {
-            extracted = ExtractPackage({source, destDir, agentName, texts.diskPrompt, ForcePrompt()}, view);
-        } catch (const EZLibError& e) {
-            zlibMessage = e.what();
-        }
+        const TExtractResult extracted =
+            ExtractPackage({source, destDir, agentName, texts.diskPrompt, ForcePrompt()}, view);
         WaitWithMessagePump(0, 1000);
         if (!extracted.RunName.empty() && extracted.ChecksumOK)
             result = RunEngine(EngineCommandLine(destDir, extracted.RunName, params, ThreadTagOf(GetCurrentThreadId()),
@@ -258,7 +253,7 @@ bool TSetupRun::Launch(std::string destDir, const std::string& source, const std
         else
             exitCode_ = extracted.Answer ? ExitNotInstalled : ExitDeclined;
         if (!extracted.ChecksumOK)
-            ReportBadPackage(texts, zlibMessage);
+            ReportBadPackage(texts, extracted.ZLibError);
     }
     RemoveAlternateExtractFolder();
     return result;

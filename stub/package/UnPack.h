@@ -3,7 +3,6 @@
 #pragma once
 
 #include "UnPackCore.h"
-#include "ZLibOpen.h"
 
 #include <string>
 
@@ -21,5 +20,5 @@ public:
 };
 
 // Extracts request.source into request.destDir (see ExtractPackageWith). Answer is false when the
-// user cancelled a disk prompt. EZLibError leaves it when a record's zlib stream is damaged.
+// user cancelled a disk prompt.
 TExtractResult ExtractPackage(const TExtractRequest& request, TExtractView& view);

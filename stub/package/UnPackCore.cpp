@@ -229,7 +229,8 @@ private:
         return true;
     }
 
-    // Streams one file record into its file; false when its bytes cannot be read.
+    // Streams one file record into its file; false when its bytes cannot be read or its zlib
+    // stream is damaged.
     bool ExtractRecord(const PackageSource& file, std::uint64_t at, std::uint64_t size, bool compressed)
     {
         TRecordWriter writer(host_, destDir_, result_.RunName);
@@ -244,16 +245,22 @@ private:
                 return false;
             done += want;
             const std::string_view piece(chunk.data(), want);
-            if (inflater)
-                inflater->Feed(piece, take);
-            else
+            if (inflater && !inflater->Feed(piece, take))
+                return RecordDamaged(*inflater);
+            if (!inflater)
                 take(piece);
             host_.PumpMessages();
         }
-        if (inflater)
-            inflater->Finish();
+        if (inflater && !inflater->Finish())
+            return RecordDamaged(*inflater);
         writer.End();
         return true;
+    }
+
+    bool RecordDamaged(const TZLibInflater& inflater)
+    {
+        result_.ZLibError = inflater.Error();
+        return false;
     }
 
     // The program image and text blocks of the first part with a new trailer: an update agent.

@@ -62,6 +62,9 @@ struct TExtractResult {
     std::string RunName;
     // False when the user cancelled a disk prompt.
     bool Answer = true;
+    // zlib's message for a record whose stream is damaged (the extraction stopped there, and
+    // ChecksumOK is false); empty when none was.
+    std::string ZLibError;
 };
 
 // Reads are at most this large; a record never costs more memory than a read and a piece of
@@ -79,7 +82,6 @@ struct TExtractRequest {
     bool forcePrompt = false;
 };
 
-// EZLibError leaves it when a record's zlib stream is damaged.
 TExtractResult ExtractPackageWith(TExtractHost& host, const TExtractRequest& request);
 
 // Failed file writes of the process, of which only the first is shown.

@@ -480,11 +480,14 @@ TEST_F(UnPackTest, ALargeRecordIsStreamedInBoundedPieces)
 
 TEST_F(UnPackTest, DamagedPackages)
 {
-    // A zlib stream with wrong bytes inside: EZLibError leaves the extraction.
-    auto setup = BuildOnDisk("checksum = no\n", "compress = payload/data.bin\n");
+    // A zlib stream with wrong bytes inside: the extraction stops there with zlib's text.
+    auto setup = BuildOnDisk("checksum = no\n", "compress = payload/data.bin\nstore = payload/readme.txt\n");
     std::string& bytes = host_.sources[setup[0]];
-    bytes[bytes.size() - 80] ^= 0x5A;
-    EXPECT_THROW(Extract(setup[0]), EZLibError);
+    bytes[bytes.find("|readme.txt|") - 20] ^= 0x5A;
+    const TExtractResult damaged = Extract(setup[0]);
+    EXPECT_FALSE(damaged.ChecksumOK);
+    EXPECT_EQ(damaged.ZLibError, "data error");
+    EXPECT_EQ(host_.files.count(Dest + "\\readme.txt"), 0u) << "no record after the damaged one is written";
 
     // A block whose length runs past the end of the package: damaged, like a checksum failure.
     for (const std::int32_t length : {1 << 30, -(1 << 30), 5000}) {

@@ -23,19 +23,22 @@ TZLibInflater::TZLibInflater(std::function<void()> between)
     // The stream format and the interface version the package format was defined with.
     const int status = inflateInit_(&stream_->z, "1.1.4", static_cast<int>(sizeof(z_stream)));
     if (status != Z_OK)
-        throw EZLibError(zError(status));
+        Fail(status);
 }
 
 TZLibInflater::~TZLibInflater() { inflateEnd(&stream_->z); }
 
-void TZLibInflater::Fail(int status)
+bool TZLibInflater::Fail(int status)
 {
     finished_ = true;
-    throw EZLibError(zError(status));
+    error_ = zError(status);
+    return false;
 }
 
-void TZLibInflater::Feed(std::string_view input, const Sink& sink)
+bool TZLibInflater::Feed(std::string_view input, const Sink& sink)
 {
+    if (error_)
+        return false;
     z_stream& z = stream_->z;
     z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(input.data()));
     z.avail_in = static_cast<uInt>(input.size());
@@ -48,7 +51,7 @@ void TZLibInflater::Feed(std::string_view input, const Sink& sink)
         const bool stalled = produced == 0 && z.avail_in == before;
         // A buffer error without progress only says that the input is used up.
         if (status < 0 && status != Z_BUF_ERROR)
-            Fail(status);
+            return Fail(status);
         if (produced > 0)
             sink(std::string_view(reinterpret_cast<const char*>(stream_->out.data()), produced));
         if (status == Z_STREAM_END)
@@ -60,19 +63,12 @@ void TZLibInflater::Feed(std::string_view input, const Sink& sink)
     }
     z.next_in = nullptr;
     z.avail_in = 0;
+    return true;
 }
 
-void TZLibInflater::Finish()
+bool TZLibInflater::Finish()
 {
-    if (!finished_)
-        Fail(Z_BUF_ERROR);
-}
-
-std::string Inflate(std::string_view data, const std::function<void()>& between)
-{
-    std::string out;
-    TZLibInflater inflater(between);
-    inflater.Feed(data, [&out](std::string_view piece) { out.append(piece); });
-    inflater.Finish();
-    return out;
+    if (error_)
+        return false;
+    return finished_ || Fail(Z_BUF_ERROR);
 }

@@ -5,21 +5,7 @@
 
 #include <functional>
 #include <memory>
-#include <exception>
-#include <string>
 #include <string_view>
-
-// A damaged zlib stream; what() is zlib's message text for the status it reported. zlib's texts
-// are static, so the error keeps the pointer: the library's error types would bring a second
-// string implementation into the stub for this one text.
-class EZLibError : public std::exception {
-public:
-    explicit EZLibError(const char* message) : message_(message ? message : "zlib error") {}
-    const char* what() const noexcept override { return message_; }
-
-private:
-    const char* message_;
-};
 
 class TZLibInflater {
 public:
@@ -34,20 +20,21 @@ public:
     TZLibInflater& operator=(const TZLibInflater&) = delete;
 
     // Inflates the next input bytes into sink. Bytes after the end of the stream are ignored.
-    // EZLibError when zlib reports an error.
-    void Feed(std::string_view input, const Sink& sink);
-    // Call once all input was fed: EZLibError when the stream did not end.
-    void Finish();
+    // False once zlib has reported an error: the stream is damaged and takes no more input.
+    bool Feed(std::string_view input, const Sink& sink);
+    // Call once all input was fed: false when the stream did not end or was damaged.
+    bool Finish();
     bool Finished() const { return finished_; }
+    // zlib's message for the damage that stopped the stream ("data error", "buffer error"...);
+    // null while there is none. zlib's texts are static.
+    const char* Error() const { return error_; }
 
 private:
     struct Stream;
-    [[noreturn]] void Fail(int status);
+    bool Fail(int status);
 
     std::unique_ptr<Stream> stream_;
     std::function<void()> between_;
     bool finished_ = false;
+    const char* error_ = nullptr;
 };
-
-// The whole output of one zlib stream; EZLibError when it is damaged or incomplete.
-std::string Inflate(std::string_view data, const std::function<void()>& between = {});

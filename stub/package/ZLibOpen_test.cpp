@@ -34,6 +34,11 @@ struct Streamed {
     std::string out;
     std::size_t largestPiece = 0;
     int rounds = 0;
+    bool ok = false;
+    // zlib's message, empty when the stream was whole.
+    std::string error;
+    // Feed calls made after one had failed.
+    int feedsAfterFailure = 0;
 };
 
 // Feeds the stream in pieces of the given size, as the extraction does with its reads.
@@ -41,12 +46,18 @@ Streamed InflateInPieces(std::string_view stream, std::size_t pieceSize)
 {
     Streamed result;
     TZLibInflater inflater([&result] { ++result.rounds; });
-    for (std::size_t at = 0; at < stream.size(); at += pieceSize)
-        inflater.Feed(stream.substr(at, pieceSize), [&result](std::string_view piece) {
+    bool failed = false;
+    for (std::size_t at = 0; at < stream.size(); at += pieceSize) {
+        result.feedsAfterFailure += failed;
+        failed = !inflater.Feed(stream.substr(at, pieceSize), [&result](std::string_view piece) {
             result.out.append(piece);
             result.largestPiece = std::max(result.largestPiece, piece.size());
-        });
-    inflater.Finish();
+        }) || failed;
+    }
+    result.ok = inflater.Finish();
+    EXPECT_FALSE(result.ok && failed) << "a stream that failed once cannot finish";
+    if (inflater.Error())
+        result.error = inflater.Error();
     return result;
 }
 
@@ -56,10 +67,14 @@ TEST(ZLibOpen, InflatesWhateverTheInputPieces)
     const std::string stream = Compress(data);
     for (const std::size_t piece : {std::size_t(1), std::size_t(7), std::size_t(4096), std::size_t(65536), stream.size()}) {
         SCOPED_TRACE(piece);
-        EXPECT_EQ(InflateInPieces(stream, piece).out, data);
+        const Streamed streamed = InflateInPieces(stream, piece);
+        EXPECT_TRUE(streamed.ok);
+        EXPECT_EQ(streamed.error, "");
+        EXPECT_EQ(streamed.out, data);
     }
-    EXPECT_EQ(Inflate(stream), data);
-    EXPECT_EQ(Inflate(Compress("")), "");
+    const Streamed empty = InflateInPieces(Compress(""), 100);
+    EXPECT_TRUE(empty.ok);
+    EXPECT_EQ(empty.out, "");
 }
 
 TEST(ZLibOpen, OutputOfAHighlyCompressibleRecordComesInBoundedPieces)
@@ -75,10 +90,12 @@ TEST(ZLibOpen, OutputOfAHighlyCompressibleRecordComesInBoundedPieces)
 
 TEST(ZLibOpen, BytesAfterTheEndOfTheStreamAreIgnored)
 {
-    EXPECT_EQ(Inflate(Compress("record") + "trailing bytes"), "record");
+    const Streamed streamed = InflateInPieces(Compress("record") + "trailing bytes", 4);
+    EXPECT_TRUE(streamed.ok);
+    EXPECT_EQ(streamed.out, "record");
 }
 
-TEST(ZLibOpen, DamagedStreamsRaiseEZLibErrorWithZlibsText)
+TEST(ZLibOpen, DamagedStreamsFailWithZlibsText)
 {
     const std::string good = Compress(Mixed(20000));
     std::string badHeader = good;
@@ -101,12 +118,9 @@ TEST(ZLibOpen, DamagedStreamsRaiseEZLibErrorWithZlibsText)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        try {
-            InflateInPieces(c.stream, 1000);
-            ADD_FAILURE() << "no EZLibError";
-        } catch (const EZLibError& e) {
-            EXPECT_STREQ(e.what(), c.message);
-        }
+        const Streamed streamed = InflateInPieces(c.stream, 1000);
+        EXPECT_FALSE(streamed.ok);
+        EXPECT_EQ(streamed.error, c.message);
     }
 }
 

@@ -8,11 +8,21 @@
 #include <winioctl.h>
 
 #include <algorithm>
-#include <exception>
+#include <cstdlib>
 
 namespace {
 
 const DWORD ShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE;
+
+// Whether a string of n bytes can be made now. The program has no exceptions: a string it cannot
+// allocate ends it, so a read whose size comes from a file (an update of any size, read for its
+// signature) asks first. The probe is given back at once for the string made right after it.
+bool ProcessCanHold(std::size_t n)
+{
+    void* probe = n < SIZE_MAX ? std::malloc(n + 1) : nullptr;
+    std::free(probe);
+    return probe != nullptr;
+}
 
 WinHandle OpenFile(const std::string& path, DWORD access, DWORD share, DWORD disposition)
 {
@@ -228,16 +238,13 @@ std::string ReadFileBytes(const std::string& path, std::size_t count, std::int64
     std::int64_t n = size - offset;
     if (count != 0)
         n = std::min<std::int64_t>(n, static_cast<std::int64_t>(count));
-    if (offset < 0 || offset >= size || n <= 0 || static_cast<std::uint64_t>(n) > std::string().max_size())
+    if (offset < 0 || offset >= size || n <= 0 || static_cast<std::uint64_t>(n) > std::string().max_size() ||
+        !ProcessCanHold(static_cast<std::size_t>(n)))
         return {};
-    try {
-        std::string bytes(static_cast<std::size_t>(n), '\0');
-        if (FileSeek64(file.Get(), offset, 0) != offset || !ReadExactly(file.Get(), bytes.data(), bytes.size()))
-            return {};
-        return bytes;
-    } catch (const std::exception&) {
-        return {}; // more than the process can hold
-    }
+    std::string bytes(static_cast<std::size_t>(n), '\0');
+    if (FileSeek64(file.Get(), offset, 0) != offset || !ReadExactly(file.Get(), bytes.data(), bytes.size()))
+        return {};
+    return bytes;
 }
 
 bool WriteFileBytes(const std::string& path, std::string_view text, std::uint32_t dosDate, bool append)
@@ -387,21 +394,17 @@ void ScheduleSelfRemoval(bool removeFolder, bool shortNames)
 
 bool EjectCdDrive(const std::string& path)
 {
-    try {
-        const char letter = path.empty() ? '\0' : AnsiUpperCase(path.substr(0, 1))[0];
-        if (letter < 'A' || letter > 'Z' || GetDriveTypeA((std::string(1, letter) + ":\\").c_str()) != DRIVE_CDROM)
-            return false;
-        const std::string device = std::string("\\\\.\\") + letter + ":";
-        WinHandle drive = OpenFile(device, GENERIC_READ | GENERIC_WRITE, ShareAll, OPEN_EXISTING);
-        DebugWriteLine("EjectCD-2: " + device + " " + std::to_string(reinterpret_cast<INT_PTR>(drive.Get())));
-        if (!drive.Valid())
-            drive = OpenFile(device, GENERIC_READ, ShareAll, OPEN_EXISTING);
-        DebugWriteLine("EjectCD-3: " + device + " " + std::to_string(reinterpret_cast<INT_PTR>(drive.Get())));
-        if (!drive.Valid())
-            return false;
-        DWORD returned = 0;
-        return DeviceIoControl(drive.Get(), IOCTL_STORAGE_EJECT_MEDIA, nullptr, 0, nullptr, 0, &returned, nullptr) != 0;
-    } catch (const std::exception&) {
+    const char letter = path.empty() ? '\0' : AnsiUpperCase(path.substr(0, 1))[0];
+    if (letter < 'A' || letter > 'Z' || GetDriveTypeA((std::string(1, letter) + ":\\").c_str()) != DRIVE_CDROM)
         return false;
-    }
+    const std::string device = std::string("\\\\.\\") + letter + ":";
+    WinHandle drive = OpenFile(device, GENERIC_READ | GENERIC_WRITE, ShareAll, OPEN_EXISTING);
+    DebugWriteLine("EjectCD-2: " + device + " " + std::to_string(reinterpret_cast<INT_PTR>(drive.Get())));
+    if (!drive.Valid())
+        drive = OpenFile(device, GENERIC_READ, ShareAll, OPEN_EXISTING);
+    DebugWriteLine("EjectCD-3: " + device + " " + std::to_string(reinterpret_cast<INT_PTR>(drive.Get())));
+    if (!drive.Valid())
+        return false;
+    DWORD returned = 0;
+    return DeviceIoControl(drive.Get(), IOCTL_STORAGE_EJECT_MEDIA, nullptr, 0, nullptr, 0, &returned, nullptr) != 0;
 }

@@ -119,6 +119,21 @@ TEST_F(FileBytes, SeekAndSizesBeyondFourGigabytes)
     EXPECT_EQ(FileSizeOfPath(folder / "missing"), 0);
 }
 
+TEST_F(FileBytes, AFileLargerThanTheProcessCanHoldReadsAsEmpty)
+{
+    if (sizeof(void*) != 4)
+        GTEST_SKIP() << "a 64-bit process can hold the file";
+    ASSERT_TRUE(WriteFileBytes(file, "x", 0, false));
+    {
+        const WinHandle handle = OpenForWriting(file);
+        ASSERT_TRUE(handle.Valid());
+        ASSERT_EQ(FileSeek64(handle.Get(), 2000000000, 0), 2000000000);
+        ASSERT_TRUE(SetEndOfFile(handle.Get())); // sparse: no space is taken
+    }
+    EXPECT_EQ(ReadFileBytes(file, 0, 0), "") << "refused, not the end of the program";
+    EXPECT_EQ(ReadFileBytes(file, 4, 0), std::string("x\0\0\0", 4)) << "a part of it still reads";
+}
+
 // ---- Trees --------------------------------------------------------------------------------
 
 class Trees : public testing::Test {

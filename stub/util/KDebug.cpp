@@ -3,7 +3,6 @@
 #include "KDebugCore.h"
 #include "Platform.h"
 
-#include <exception>
 
 namespace {
 
@@ -35,18 +34,15 @@ private:
 // the send returns.
 void ForwardToViewer(std::string_view piece)
 {
-    try {
-        const HWND viewer = FindWindowA(".KDebug.", nullptr);
-        if (!viewer)
-            return;
-        static const UINT message = RegisterWindowMessageA(".K_DebugMsg.");
-        const ATOM atom = GlobalAddAtomA(ViewerText(piece).c_str());
-        if (!atom)
-            return;
-        SendMessageA(viewer, message, 1, atom);
-        GlobalDeleteAtom(atom);
-    } catch (const std::exception&) {
-    }
+    const HWND viewer = FindWindowA(".KDebug.", nullptr);
+    if (!viewer)
+        return;
+    static const UINT message = RegisterWindowMessageA(".K_DebugMsg.");
+    const ATOM atom = GlobalAddAtomA(ViewerText(piece).c_str());
+    if (!atom)
+        return;
+    SendMessageA(viewer, message, 1, atom);
+    GlobalDeleteAtom(atom);
 }
 
 struct DebugOutput {

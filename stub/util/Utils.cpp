@@ -1,7 +1,7 @@
 #include "Utils.h"
 
-#include <chrono>
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -40,8 +40,9 @@ std::string ReplaceOccurrences(std::string_view text, std::string_view searched,
 std::mt19937_64& Generator()
 {
     // Seeded once per process: draws within one clock tick must still differ.
+    // The clock's bits (about a microsecond apart) mixed with the process id.
     static std::mt19937_64 generator([] {
-        const auto clock = static_cast<std::uint64_t>(std::chrono::high_resolution_clock::now().time_since_epoch().count());
+        const auto clock = std::bit_cast<std::uint64_t>(LocalNow());
         return clock ^ (static_cast<std::uint64_t>(CurrentProcessId()) << 32);
     }());
     return generator;

@@ -8,7 +8,6 @@
 #include <shellapi.h>
 
 #include <cmath>
-#include <exception>
 #include <vector>
 
 namespace {
@@ -42,18 +41,13 @@ std::string ReadIniString(const std::string& file, const std::string& section, c
 {
     if (section.empty())
         return defaultText;
-    try {
-        std::string value(IniValueBuffer, '\0');
-        const DWORD n = GetPrivateProfileStringA(section.c_str(), key.c_str(), defaultText.c_str(), value.data(),
-                                                 IniValueBuffer, file.c_str());
-        if (n == 0)
-            return defaultText;
-        value.resize(n);
-        return value;
-    } catch (const std::exception&) {
-        DebugWriteLine("EXCEPTION --- Utils.ReadIniString()  " + SystemErrorText());
+    std::string value(IniValueBuffer, '\0');
+    const DWORD n = GetPrivateProfileStringA(section.c_str(), key.c_str(), defaultText.c_str(), value.data(),
+                                             IniValueBuffer, file.c_str());
+    if (n == 0)
         return defaultText;
-    }
+    value.resize(n);
+    return value;
 }
 
 std::int64_t ReadIniInt(const std::string& file, const std::string& section, const std::string& key,
@@ -157,17 +151,14 @@ std::string WindowText(HWND window)
 std::string SystemErrorText()
 {
     const DWORD code = GetLastError();
-    try {
-        char* buffer = nullptr;
-        const DWORD n = FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                                           FORMAT_MESSAGE_IGNORE_INSERTS,
-                                       nullptr, code, 0, reinterpret_cast<char*>(&buffer), 0, nullptr);
-        std::string text = n && buffer ? Trim(std::string(buffer, n)) : std::string();
-        LocalFree(buffer);
-        if (!text.empty())
-            return text;
-    } catch (const std::exception&) {
-    }
+    char* buffer = nullptr;
+    const DWORD n = FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                                       FORMAT_MESSAGE_IGNORE_INSERTS,
+                                   nullptr, code, 0, reinterpret_cast<char*>(&buffer), 0, nullptr);
+    std::string text = n && buffer ? Trim(std::string(buffer, n)) : std::string();
+    LocalFree(buffer);
+    if (!text.empty())
+        return text;
     return "The system error text is unavailable (code " + std::to_string(code) + ").";
 }
 
