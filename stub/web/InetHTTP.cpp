@@ -133,7 +133,9 @@ public:
     bool Open(const std::string& address, TTransferHeaders& headers) override
     {
         // Never answered from the local cache: a setup or an update list must be the server's.
-        request_ = OpenAddress(session_, address, INTERNET_FLAG_RELOAD);
+        // Nor kept there: the file goes where the caller says, and a copy in the cache would be
+        // written beside it, costing as long again and the size of every setup on the disk.
+        request_ = OpenAddress(session_, address, INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE);
         if (!request_.Valid())
             return false;
         headers.Length = ContentLength(request_).value_or(TTransferHeaders::NoLength);
