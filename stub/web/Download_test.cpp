@@ -472,8 +472,9 @@ TEST(Download, GatheringFile)
             const bool expected = c.firstFailingAppend == none || append < c.firstFailingAppend;
             EXPECT_EQ(file->Append(std::string_view(bytes).substr(at, 4)), expected) << append;
         }
-        if (c.flushed)
+        if (c.flushed) {
             EXPECT_EQ(file->Flush(), c.flushWorks);
+        }
         file.reset();
         EXPECT_EQ(writes, c.writes);
         EXPECT_EQ(kept, bytes.substr(0, c.kept));
