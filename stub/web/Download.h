@@ -68,10 +68,10 @@ public:
     virtual bool Append(std::string_view bytes) = 0;
 };
 
-// A file whose appended bytes reach the file underneath in pieces of pieceSize: a write of the
-// system costs about as much as a block takes to arrive over a fast line, so a write per block
-// would take as long as the transfer. A failed write fails that Append and every call after it;
-// the bytes then on disk stop where that write stopped.
+// A file whose appended bytes reach the file underneath in pieces of pieceSize: every write of
+// the system has a cost of its own, and a write per block of a few kilobytes adds up to a good
+// part of a fast transfer. A failed write fails that Append and every call after it; the bytes
+// then on disk stop where that write stopped.
 class TGatheringDownloadFile final : public TDownloadFile {
 public:
     TGatheringDownloadFile(std::unique_ptr<TDownloadFile> inner, std::size_t pieceSize);
