@@ -45,7 +45,7 @@ http {{
     }}
     server {{
         listen 127.0.0.1:{port};
-        root {dir}/root;{limit}
+        root {dir}/root;{settings}
     }}
 }}
 """
@@ -68,10 +68,15 @@ def _accepts(port):
 class Nginx:
     """nginx with its configuration, pid file, logs, temporary files and document root in a
     scratch folder of its own, removed by stop(). Put the files to serve into .root.
-    limit_rate ("2m"): the bytes per second of each answer, so that a download takes a while."""
+    limit_rate ("2m"): the bytes per second of each answer, so that a download takes a while.
+    sendfile_chunk ("512k"): answers are sent from the file by the kernel in pieces of this size,
+    nginx coming back to its event loop after each: it renews its clock only there, so without
+    this an answer sent in one go to a fast client is logged as taking no time at all."""
 
-    def __init__(self, limit_rate=None):
-        self.limit = f"\n        limit_rate {limit_rate};" if limit_rate else ""
+    def __init__(self, limit_rate=None, sendfile_chunk=None):
+        self.settings = f"\n        limit_rate {limit_rate};" if limit_rate else ""
+        if sendfile_chunk:
+            self.settings += f"\n        sendfile on;\n        sendfile_max_chunk {sendfile_chunk};"
         self.dir = Path(tempfile.mkdtemp(prefix="packstub-nginx-"))
         self.root = self.dir / "root"
         self.root.mkdir()
@@ -90,7 +95,7 @@ class Nginx:
         # The port is free when chosen but may be taken before nginx binds it: then try another.
         for _ in range(attempts):
             self.port = _free_port()
-            (self.dir / "nginx.conf").write_text(NGINX_CONF.format(dir=self.dir, port=self.port, limit=self.limit))
+            (self.dir / "nginx.conf").write_text(NGINX_CONF.format(dir=self.dir, port=self.port, settings=self.settings))
             if self._launch():
                 return self
         raise AssertionError(f"nginx did not start:\n{self.error_log()}")

@@ -54,7 +54,8 @@ def probe_window(window_class):
     return time.perf_counter() - start, shown.returncode == 0
 
 
-server = Nginx().start()
+# Sent in pieces, so that nginx's request times follow the client to the end of the answer.
+server = Nginx(sendfile_chunk="512k").start()
 try:
     prepare_setups(server.url("dl"))
     (server.root / "dl").mkdir()

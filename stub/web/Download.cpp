@@ -71,26 +71,50 @@ public:
     }
     bool Append(std::string_view bytes) override
     {
-        if (!file_)
-            file_ = files_.OpenForAppend(temporaryName_);
-        return file_ && file_->Append(bytes);
+        if (!file_ && !Open())
+            return Failed();
+        return file_->Append(bytes) || Failed();
     }
-    std::string FailureText() override { return files_.LastErrorText(); }
+    std::string FailureText() override { return failureText_; }
+    // The gathered bytes are written here, so a full disk may show only now: the download then
+    // fails, whatever the size on disk says.
     bool Finish(const TTransferHeaders& headers) override
     {
-        file_.reset();
+        if (!Close())
+            return false;
         if (files_.FileSize(temporaryName_) != std::int64_t{headers.Length})
             return true;
         files_.Delete(localFile_);
         // A complete file that cannot take its name is a failure: the caller would find no file.
-        return files_.Move(temporaryName_, localFile_);
+        return files_.Move(temporaryName_, localFile_) || Failed();
     }
 
 private:
+    bool Open()
+    {
+        std::unique_ptr<TDownloadFile> opened = files_.OpenForAppend(temporaryName_);
+        if (opened)
+            file_ = std::make_unique<TGatheringDownloadFile>(std::move(opened), DownloadWritePiece);
+        return file_ != nullptr;
+    }
+    bool Close()
+    {
+        const bool written = !file_ || file_->Flush() || Failed();
+        file_.reset();
+        return written;
+    }
+    // The system's text is taken at once: the calls after the failure would replace it.
+    bool Failed()
+    {
+        failureText_ = files_.LastErrorText();
+        return false;
+    }
+
     TDownloadFiles& files_;
     const std::string& localFile_;
     std::string temporaryName_;
-    std::unique_ptr<TDownloadFile> file_;
+    std::unique_ptr<TGatheringDownloadFile> file_;
+    std::string failureText_;
 };
 
 std::string DownloadErrorText(const std::string& displayName, const std::string& detail)
@@ -213,6 +237,30 @@ std::string Download(TTransfer& transfer, TDownloadHost& host, const std::string
 }
 
 } // namespace
+
+TGatheringDownloadFile::TGatheringDownloadFile(std::unique_ptr<TDownloadFile> inner, std::size_t pieceSize)
+    : inner_(std::move(inner)), pieceSize_(pieceSize)
+{
+    held_.reserve(pieceSize_);
+}
+
+TGatheringDownloadFile::~TGatheringDownloadFile() { Flush(); }
+
+bool TGatheringDownloadFile::Append(std::string_view bytes)
+{
+    if (failed_)
+        return false;
+    held_ += bytes;
+    return held_.size() < pieceSize_ || Flush();
+}
+
+bool TGatheringDownloadFile::Flush()
+{
+    if (!failed_ && !held_.empty())
+        failed_ = !inner_->Append(held_);
+    held_.clear();
+    return !failed_;
+}
 
 std::string DownloadAddress(std::string_view url)
 {

@@ -68,6 +68,27 @@ public:
     virtual bool Append(std::string_view bytes) = 0;
 };
 
+// A file whose appended bytes reach the file underneath in pieces of pieceSize: every write of
+// the system has a cost of its own, and a write per block of a few kilobytes adds up to a good
+// part of a fast transfer. A failed write fails that Append and every call after it; the bytes
+// then on disk stop where that write stopped.
+class TGatheringDownloadFile final : public TDownloadFile {
+public:
+    TGatheringDownloadFile(std::unique_ptr<TDownloadFile> inner, std::size_t pieceSize);
+    // Writes what is still held; whether that worked only Flush can tell.
+    ~TGatheringDownloadFile() override;
+
+    bool Append(std::string_view bytes) override;
+    // Writes what is held; false when this or an earlier write failed.
+    bool Flush();
+
+private:
+    std::unique_ptr<TDownloadFile> inner_;
+    std::size_t pieceSize_;
+    std::string held_;
+    bool failed_ = false;
+};
+
 class TDownloadFiles {
 public:
     virtual ~TDownloadFiles() = default;
@@ -85,6 +106,8 @@ public:
 
 // Blocks are at most this large.
 constexpr std::uint32_t DownloadBlockLimit = 8192;
+// A download into a file writes in pieces of this size.
+constexpr std::size_t DownloadWritePiece = 1048576;
 // A download into memory stops with an error beyond this size: a server that announces no length
 // could otherwise send until the process runs out of memory.
 constexpr std::size_t MemoryDownloadLimit = 64 * 1048576;

@@ -99,56 +99,85 @@ public:
     bool Cancelled() override { return cancelAfterSteps && steps.size() >= *cancelAfterSteps; }
 };
 
-// Files in memory. A mask is a path whose last element ends in "*".
+const std::string DiskFull = "There is not enough space on the disk.";
+const std::string NoError = "The operation completed successfully.";
+
+// A file in memory that records the size of every write. The write numbered failingWrite
+// (1 = the first) stores half its bytes and fails, as on a full disk.
+class ScriptedFile final : public TDownloadFile {
+public:
+    ScriptedFile(std::string& bytes, std::vector<std::size_t>& writes, std::optional<std::size_t> failingWrite,
+                 std::string& lastError)
+        : bytes_(bytes), writes_(writes), failingWrite_(failingWrite), lastError_(lastError)
+    {
+    }
+    bool Append(std::string_view bytes) override
+    {
+        writes_.push_back(bytes.size());
+        const bool fails = writes_.size() == failingWrite_;
+        bytes_ += fails ? bytes.substr(0, bytes.size() / 2) : bytes;
+        lastError_ = fails ? DiskFull : NoError;
+        return !fails;
+    }
+
+private:
+    std::string& bytes_;
+    std::vector<std::size_t>& writes_;
+    std::optional<std::size_t> failingWrite_;
+    std::string& lastError_;
+};
+
+// Files in memory. A mask is a path whose last element ends in "*". Every operation sets the
+// last error text, as the system does: a text asked for late is the wrong one.
 class MemoryFiles final : public TDownloadFiles {
 public:
     std::map<std::string, std::string> files;
     std::vector<std::string> masks;
     int opens = 0;
     bool opensWork = true, movesWork = true;
+    std::optional<std::size_t> failingWrite;
+    std::vector<std::size_t> writes;
 
     void DeleteByMask(const std::string& mask) override
     {
         masks.push_back(mask);
         const std::string prefix = mask.substr(0, mask.size() - 1);
         std::erase_if(files, [&](const auto& file) { return file.first.starts_with(prefix); });
+        lastError_ = NoError;
     }
-    void Delete(const std::string& path) override { files.erase(path); }
+    void Delete(const std::string& path) override
+    {
+        files.erase(path);
+        lastError_ = NoError;
+    }
     std::unique_ptr<TDownloadFile> OpenForAppend(const std::string& path) override
     {
         ++opens;
+        lastError_ = opensWork ? NoError : DiskFull;
         if (!opensWork)
             return nullptr;
-        return std::make_unique<Appended>(files[path]);
+        return std::make_unique<ScriptedFile>(files[path], writes, failingWrite, lastError_);
     }
     std::int64_t FileSize(const std::string& path) override
     {
+        lastError_ = NoError;
         const auto file = files.find(path);
         return file == files.end() ? -1 : static_cast<std::int64_t>(file->second.size());
     }
     bool Move(const std::string& from, const std::string& to) override
     {
-        if (!movesWork || !files.contains(from) || files.contains(to))
+        const bool moves = movesWork && files.contains(from) && !files.contains(to);
+        lastError_ = moves ? NoError : DiskFull;
+        if (!moves)
             return false;
         files[to] = files[from];
         files.erase(from);
         return true;
     }
-    std::string LastErrorText() override { return "There is not enough space on the disk."; }
+    std::string LastErrorText() override { return lastError_; }
 
 private:
-    class Appended final : public TDownloadFile {
-    public:
-        explicit Appended(std::string& file) : file_(file) {}
-        bool Append(std::string_view bytes) override
-        {
-            file_ += bytes;
-            return true;
-        }
-
-    private:
-        std::string& file_;
-    };
+    std::string lastError_ = NoError;
 };
 
 std::string DebugLine(const std::string& error)
@@ -410,6 +439,85 @@ TEST(Download, WildcardNamesAreNotWidenedIntoMasks)
         scene.ToFile(local);
         EXPECT_TRUE(scene.files.masks.empty()) << local;
         EXPECT_EQ(scene.Kept("C:\\T\\Other.exe"), "not ours") << local;
+    }
+}
+
+// Appends of 4 bytes (the last one of 2) gathered into pieces of at least 10.
+TEST(Download, GatheringFile)
+{
+    const std::string bytes = Body(26);
+    const std::size_t none = 0;
+    const struct {
+        const char* name;
+        std::optional<std::size_t> failingWrite;
+        bool flushed; // else destroyed
+        std::vector<std::size_t> writes;
+        std::size_t firstFailingAppend; // 1 = the first; none
+        bool flushWorks;
+        std::size_t kept;
+    } cases[] = {
+        {"the rest at Flush", std::nullopt, true, {12, 12, 2}, none, true, 26},
+        {"the rest when destroyed", std::nullopt, false, {12, 12, 2}, none, true, 26},
+        {"a failed write fails its append and all after", 2, true, {12, 12}, 6, false, 18},
+        {"a failed first write", 1, true, {12}, 3, false, 6},
+        {"a failed write of the rest fails Flush", 3, true, {12, 12, 2}, none, false, 25},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string kept, lastError;
+        std::vector<std::size_t> writes;
+        std::optional<TGatheringDownloadFile> file(
+            std::in_place, std::make_unique<ScriptedFile>(kept, writes, c.failingWrite, lastError), 10);
+        for (std::size_t append = 1, at = 0; at < bytes.size(); ++append, at += 4) {
+            const bool expected = c.firstFailingAppend == none || append < c.firstFailingAppend;
+            EXPECT_EQ(file->Append(std::string_view(bytes).substr(at, 4)), expected) << append;
+        }
+        if (c.flushed) {
+            EXPECT_EQ(file->Flush(), c.flushWorks);
+        }
+        file.reset();
+        EXPECT_EQ(writes, c.writes);
+        EXPECT_EQ(kept, bytes.substr(0, c.kept));
+    }
+}
+
+// The bytes reach the file in pieces; a write that fails, at a later block or only when the file
+// is closed, fails the download with the system's text of that write.
+TEST(Download, GatheredWritesIntoAFile)
+{
+    const std::string body = Body(5 * DownloadWritePiece / 2);
+    const std::string five = "12345";
+    const std::size_t piece = DownloadWritePiece, blocksPerPiece = DownloadWritePiece / DownloadBlockLimit;
+    const std::string none = "(none)";
+    const std::string diskFull = "Setup.exe --- Error downloading file (" + DiskFull + ")";
+    const struct {
+        const char* name;
+        std::uint32_t length;
+        const std::string& body;
+        std::optional<std::size_t> failingWrite;
+        std::string error;
+        std::vector<std::size_t> writes;
+        std::string local, temporary;
+        std::size_t reads;
+    } cases[] = {
+        {"complete", static_cast<std::uint32_t>(body.size()), body, std::nullopt, "", {piece, piece, piece / 2}, body,
+         none, 2 * blocksPerPiece + blocksPerPiece / 2 + 1},
+        {"a write failing at a later block stops the transfer", static_cast<std::uint32_t>(body.size()), body, 2, diskFull,
+         {piece, piece}, none, body.substr(0, piece + piece / 2), 2 * blocksPerPiece},
+        {"a write failing at the end", static_cast<std::uint32_t>(body.size()), body, 3, diskFull,
+         {piece, piece, piece / 2}, none, body.substr(0, 2 * piece + piece / 4), 2 * blocksPerPiece + blocksPerPiece / 2 + 1},
+        {"no length, a write failing at the end", TTransferHeaders::NoLength, five, 1, diskFull, {5}, none, "12", 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scene scene({c.length, 0}, Blocks(c.body, DownloadBlockSize(c.length)));
+        scene.files.failingWrite = c.failingWrite;
+        EXPECT_EQ(scene.ToFile(), c.error);
+        EXPECT_EQ(scene.files.writes, c.writes);
+        EXPECT_EQ(scene.Kept(LocalFile), c.local);
+        EXPECT_EQ(scene.Kept(DownloadTemporaryName(LocalFile, {c.length, 0})), c.temporary);
+        EXPECT_EQ(scene.transfer.readSizes.size(), c.reads);
+        EXPECT_EQ(scene.host.debug, c.error.empty() ? std::vector<std::string>{} : std::vector{DebugLine(c.error)});
     }
 }
 

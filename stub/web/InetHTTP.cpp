@@ -133,7 +133,9 @@ public:
     bool Open(const std::string& address, TTransferHeaders& headers) override
     {
         // Never answered from the local cache: a setup or an update list must be the server's.
-        request_ = OpenAddress(session_, address, INTERNET_FLAG_RELOAD);
+        // Nor kept there: the file goes where the caller says, and a copy in the cache would be
+        // written beside it, costing as long again and the size of every setup on the disk.
+        request_ = OpenAddress(session_, address, INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE);
         if (!request_.Valid())
             return false;
         headers.Length = ContentLength(request_).value_or(TTransferHeaders::NoLength);
@@ -215,13 +217,25 @@ private:
     WinHandle file_;
 };
 
+// Opened where it ends, created when missing, never truncated: Wine truncates even a new file
+// created with CREATE_ALWAYS, and ext4 writes a truncated file out to the disk as a whole when it
+// is closed, which for a large download takes as long as a good part of its transfer.
+WinHandle OpenAtEndWithoutTruncation(const std::string& path)
+{
+    WinHandle file(
+        CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (file.Valid())
+        FileSeek64(file.Get(), 0, FILE_END);
+    return file;
+}
+
 class TWin32DownloadFiles final : public TDownloadFiles {
 public:
     void DeleteByMask(const std::string& mask) override { DeleteFilesByMask(mask, false); }
     void Delete(const std::string& path) override { DeleteFileA(path.c_str()); }
     std::unique_ptr<TDownloadFile> OpenForAppend(const std::string& path) override
     {
-        WinHandle file = OpenOrCreateAtEnd(path);
+        WinHandle file = OpenAtEndWithoutTruncation(path);
         if (!file.Valid())
             return nullptr;
         return std::make_unique<TWin32DownloadFile>(std::move(file));

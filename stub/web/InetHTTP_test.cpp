@@ -8,6 +8,7 @@
 #include "UtilsWin.h"
 
 #include <gtest/gtest.h>
+#include <wininet.h>
 
 #include <algorithm>
 #include <mutex>
@@ -140,6 +141,15 @@ std::string ModulePath(HMODULE module)
     return path;
 }
 
+// Whether the system's HTTP client kept a copy of the address's body in its cache.
+bool InTheSystemsCache(const std::string& url)
+{
+    using GetUrlCacheEntryInfoFn = BOOL(WINAPI*)(LPCSTR, LPINTERNET_CACHE_ENTRY_INFOA, LPDWORD);
+    const auto entryInfo = FunctionAs<GetUrlCacheEntryInfoFn>(WinINetFunction("GetUrlCacheEntryInfoA"));
+    DWORD size = 0;
+    return entryInfo(url.c_str(), nullptr, &size) || GetLastError() != ERROR_FILE_NOT_FOUND;
+}
+
 TEST(InetHTTP, DownloadIntoAFile)
 {
     const std::string body = Body(20000);
@@ -162,6 +172,7 @@ TEST(InetHTTP, DownloadIntoAFile)
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_TRUE(StartsWith("GET /dl/Setup.exe HTTP/1.1\r\n", requests[0], false)) << requests[0];
     EXPECT_NE(requests[0].find("User-Agent: HTTP_Connect_3\r\n"), std::string::npos) << requests[0];
+    EXPECT_FALSE(InTheSystemsCache("http://" + server.Address("/dl/Setup.exe")));
     // Blocks of 2,000 bytes: a start with ten blocks and one more, then a step per block, the
     // steps of blocks that arrive together shown in one event; all of them by the end.
     ASSERT_GE(ProgressEvents::events.size(), 2u);
