@@ -122,9 +122,12 @@ WinHandle CreateForWriting(const std::string& path)
     return OpenFile(path, GENERIC_READ | GENERIC_WRITE, 0, CREATE_ALWAYS);
 }
 
+// Never truncated, not even when new: Wine truncates a file created with CREATE_ALWAYS, and the
+// Linux file system then writes a truncated file out to the disk as a whole when it is closed,
+// which for a large download or extracted file takes as long as a good part of writing it.
 WinHandle OpenOrCreateAtEnd(const std::string& path)
 {
-    WinHandle file = FileExists(path) ? OpenForWriting(path) : CreateForWriting(path);
+    WinHandle file = OpenFile(path, GENERIC_WRITE, ShareAll, OPEN_ALWAYS);
     if (file.Valid())
         FileSeek64(file.Get(), 0, 2);
     return file;

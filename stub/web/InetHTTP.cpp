@@ -217,25 +217,13 @@ private:
     WinHandle file_;
 };
 
-// Opened where it ends, created when missing, never truncated: Wine truncates even a new file
-// created with CREATE_ALWAYS, and ext4 writes a truncated file out to the disk as a whole when it
-// is closed, which for a large download takes as long as a good part of its transfer.
-WinHandle OpenAtEndWithoutTruncation(const std::string& path)
-{
-    WinHandle file(
-        CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (file.Valid())
-        FileSeek64(file.Get(), 0, FILE_END);
-    return file;
-}
-
 class TWin32DownloadFiles final : public TDownloadFiles {
 public:
     void DeleteByMask(const std::string& mask) override { DeleteFilesByMask(mask, false); }
     void Delete(const std::string& path) override { DeleteFileA(path.c_str()); }
     std::unique_ptr<TDownloadFile> OpenForAppend(const std::string& path) override
     {
-        WinHandle file = OpenAtEndWithoutTruncation(path);
+        WinHandle file = OpenOrCreateAtEnd(path);
         if (!file.Valid())
             return nullptr;
         return std::make_unique<TWin32DownloadFile>(std::move(file));

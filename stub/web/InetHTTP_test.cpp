@@ -58,6 +58,11 @@ private:
             if (client == INVALID_SOCKET)
                 return;
             RecordRequest(client);
+            // A client that reads only the head may keep its end open: the send must not wait
+            // for it for ever, or the next request is never accepted.
+            const DWORD sendTimeoutMs = 5000;
+            setsockopt(client, SOL_SOCKET, SO_SNDTIMEO, reinterpret_cast<const char*>(&sendTimeoutMs),
+                       sizeof sendTimeoutMs);
             send(client, response.data(), static_cast<int>(response.size()), 0);
             shutdown(client, SD_SEND);
             closesocket(client);
