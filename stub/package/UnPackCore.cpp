@@ -245,10 +245,10 @@ private:
                 return false;
             done += want;
             const std::string_view piece(chunk.data(), want);
-            if (inflater && !inflater->Feed(piece, take))
-                return RecordDamaged(*inflater);
             if (!inflater)
                 take(piece);
+            else if (!inflater->Feed(piece, take))
+                return RecordDamaged(*inflater);
             host_.PumpMessages();
         }
         if (inflater && !inflater->Finish())
