@@ -1,4 +1,4 @@
-// packstub is built without exceptions: their tables and run-time support were a quarter of every
+// packstub is built without exceptions: their tables and run-time support were a third of every
 // setup a user ships. The C++ library's own failure reports (a string or vector grown past its
 // maximum, an index out of range, memory exhausted) therefore end the program at once, as they
 // did before when nobody caught them: the library's text goes to the debugger's output and the
